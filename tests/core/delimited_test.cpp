@@ -1,0 +1,81 @@
+#include "platform/core/delimited.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+struct SplitCase {
+  const char* name;
+  std::string line;
+  char delimiter;
+  Fields expected;
+};
+
+const SplitCase kCases[] = {
+    // Coordinate lines and record strings (comma).
+    {"comma", "12.5,100.25", ',', {"12.5", "100.25"}},
+    {"blank run", "  12.5   100.25 ", ',', {"12.5", "100.25"}},
+    {"comma with blanks", "12.5 , 100.25", ',', {"12.5", "100.25"}},
+    {"tab", "12.5\t100.25", ',', {"12.5", "100.25"}},
+    {"two tabs", "1\t\t2", ',', {"1", "2"}},
+    {"empty middle", "12.5,,100.25", ',', {"12.5", "", "100.25"}},
+    {"trailing comma", "12.5,100.25,", ',', {"12.5", "100.25", ""}},
+    {"trailing comma and blanks", "1, ", ',', {"1", ""}},
+    {"leading comma", ",12.5,100.25", ',', {"", "12.5", "100.25"}},
+    {"lone comma", ",", ',', {"", ""}},
+    {"quoted with blank", "\"A 1\",12.5", ',', {"A 1", "12.5"}},
+    {"quoted with comma", "\"a,b\",1", ',', {"a,b", "1"}},
+    {"doubled quote", "\"say \"\"hi\"\"\",2", ',', {"say \"hi\"", "2"}},
+    {"text after closing quote", "\"A\"B,1", ',', {"A", "B", "1"}},
+    {"unclosed quote", "\"abc, def", ',', {"abc, def"}},
+    {"lone quote", "\"", ',', {""}},
+    {"empty quoted", "\"\",1", ',', {"", "1"}},
+    {"quote inside field", "ab\"c,1", ',', {"ab\"c", "1"}},
+    {"empty line", "", ',', {}},
+    {"blanks only", " \t \r ", ',', {}},
+    {"commas only", ",,,", ',', {"", "", "", ""}},
+    {"control characters are blanks", "1\x01\x02" "2", ',', {"1", "2"}},
+    {"high bytes are ordinary", "\xC3\xA9,1", ',', {"\xC3\xA9", "1"}},
+    // Coefficient lines (TAB): every run of blanks is one separator, never an empty field.
+    {"tab file", "2\t0\t-0.484165371736E-03\t0\t0\t0", '\t', {"2", "0", "-0.484165371736E-03", "0", "0", "0"}},
+    {"blanks in tab file", "  2   0  1.5 ", '\t', {"2", "0", "1.5"}},
+    {"mixed blanks in tab file", "2 \t 0\t\t1.5", '\t', {"2", "0", "1.5"}},
+    {"trailing tab", "2\t0\t", '\t', {"2", "0"}},
+    {"quoted number in tab file", "\"2\"\t0", '\t', {"2", "0"}},
+};
+
+class SplitDelimitedTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitDelimitedTest, GivesTheFields) {
+  const SplitCase& c = GetParam();
+  EXPECT_EQ(SplitDelimited(c.line, c.delimiter, '"'), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SplitDelimitedTest, testing::ValuesIn(kCases));
+
+TEST(SplitDelimited, ReusesTheListItIsGiven) {
+  Fields fields = {"old", "values", "here"};
+  SplitDelimited("1,2", ',', '"', fields);
+  EXPECT_EQ(fields, (Fields{"1", "2"}));
+  SplitDelimited("", ',', '"', fields);
+  EXPECT_TRUE(fields.empty());
+}
+
+TEST(QuoteDelimitedField, FieldsSplitBackUnchanged) {
+  const Fields fields = {"", "plain", "A 1", "a,b", "\"quoted\"", "in\"side", "tab\there", "x"};
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += ',';
+    line += QuoteDelimitedField(fields[i], ',', '"');
+  }
+  EXPECT_EQ(SplitDelimited(line, ',', '"'), fields) << line;
+  EXPECT_EQ(QuoteDelimitedField("12.5", ',', '"'), "12.5");
+  EXPECT_EQ(QuoteDelimitedField("in\"side", ',', '"'), "in\"side");
+}
+
+}  // namespace

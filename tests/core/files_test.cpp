@@ -1,0 +1,130 @@
+#include "platform/core/files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/exceptions.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+using testsupport::WriteFile;
+using Lines = std::vector<std::string>;
+
+Lines ReadAll(const std::string& path) {
+  TTextReader reader(path);
+  Lines lines;
+  std::string line;
+  while (!reader.Eof()) {
+    reader.ReadLn(line);
+    lines.push_back(line);
+  }
+  reader.Close();
+  return lines;
+}
+
+TEST(TTextReader, ReadsEveryKindOfLineEnd) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"LF", "a\nb\n", {"a", "b"}},
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"lone CR", "a\rb\r", {"a", "b"}},
+      {"mixed", "a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+      {"last line without end", "a\nlast", {"a", "last"}},
+      {"empty lines", "\n\r\n\r", {"", "", ""}},
+      {"CR CR is two lines", "a\r\rb", {"a", "", "b"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"empty file", "", {}},
+      {"binary bytes", std::string("\0\x01\xff\n", 4), {std::string("\0\x01\xff", 3)}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    WriteFile(dir.File("f.txt"), c.bytes);
+    EXPECT_EQ(ReadAll(dir.File("f.txt")), c.lines) << c.name;
+  }
+}
+
+TEST(TTextReader, ReadsLinesLongerThanItsBuffer) {
+  TempDir dir;
+  const std::string longLine(200000, 'x');
+  // The CR LF pair straddles the reader's buffer boundary.
+  const std::string first(65535, 'y');
+  WriteFile(dir.File("f.txt"), first + "\r\n" + longLine + "\rz");
+  EXPECT_EQ(ReadAll(dir.File("f.txt")), (Lines{first, longLine, "z"}));
+}
+
+TEST(TTextReader, MissingFileRaisesFileNotFound) {
+  TempDir dir;
+  try {
+    TTextReader reader(dir.File("missing.txt"));
+    FAIL() << "opened a missing file";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "File not found");
+    EXPECT_STREQ(e.ClassName(), "EInOutError");
+    EXPECT_EQ(e.ErrorCode, 2);
+  }
+  EXPECT_THROW(TTextReader reader(dir.Path()), EInOutError);  // a folder is no text file
+}
+
+TEST(TTextWriter, WritesAndReportsFolderErrors) {
+  TempDir dir;
+  {
+    TTextWriter writer(dir.File("out.txt"));
+    writer.Write("a,b\n");
+    writer.Write("c\td\n");
+    writer.Close();
+  }
+  EXPECT_EQ(testsupport::ReadFile(dir.File("out.txt")), "a,b\nc\td\n");
+  EXPECT_THROW(TTextWriter writer(dir.File("no/such/folder/out.txt")), EInOutError);
+  EXPECT_THROW(TTextWriter writer(dir.Path()), EInOutError);
+}
+
+TEST(TTextWriter, FullDiskIsAnInOutError) {
+  TTextWriter writer("/dev/full");
+  EXPECT_THROW(
+      {
+        writer.Write(std::string(100000, 'x'));
+        writer.Close();
+      },
+      EInOutError);
+}
+
+TEST(TFileStream, ReadsBytesAndNamesAMissingFile) {
+  TempDir dir;
+  WriteFile(dir.File("g.bin"), "abcdef");
+  TFileStream stream(dir.File("g.bin"));
+  EXPECT_TRUE(stream.HandleValid());
+  EXPECT_EQ(stream.Size(), 6);
+  char buf[4];
+  EXPECT_EQ(stream.Read(buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "abcd");
+  EXPECT_EQ(stream.Read(buf, 4), 2);  // short at the end
+  EXPECT_EQ(stream.Read(buf, 4), 0);
+
+  const std::string missing = dir.File("none.bin");
+  try {
+    TFileStream s(missing);
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), "Unable to open file \"" + missing + "\"");
+    EXPECT_STREQ(e.ClassName(), "EFOpenError");
+  }
+}
+
+TEST(ForceDirectories, CreatesEveryMissingFolder) {
+  TempDir dir;
+  EXPECT_TRUE(ForceDirectories(dir.File("a/b/c")));
+  EXPECT_TRUE(ForceDirectories(dir.File("a/b/c/")));
+  WriteFile(dir.File("file"), "x");
+  EXPECT_FALSE(ForceDirectories(dir.File("file/sub")));
+  EXPECT_TRUE(FileExists(dir.File("file")));
+  EXPECT_FALSE(FileExists(dir.File("a")));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "platform/core/inifile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/exceptions.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+TEST(TIniFile, KeepsOtherSectionsAndKeys) {
+  TempDir dir;
+  const std::string path = dir.File("q.conf");
+  WriteFile(path, "; a comment\n[Other]\nx=1\n\n[UNIX]\nKeep=yes\nResourcesPath=/old/\n[Last]\ny=2\n");
+  TIniFile ini(path);
+  ini.WriteString("UNIX", "ResourcesPath", "/new/Contents/Resources/");
+  EXPECT_EQ(ReadFile(path),
+            "; a comment\n[Other]\nx=1\n\n[UNIX]\nKeep=yes\nResourcesPath=/new/Contents/Resources/\n"
+            "[Last]\ny=2\n");
+  EXPECT_EQ(TIniFile(path).ReadString("UNIX", "ResourcesPath", ""), "/new/Contents/Resources/");
+}
+
+TEST(TIniFile, AddsAMissingKeyOrSection) {
+  TempDir dir;
+  const std::string path = dir.File("q.conf");
+  WriteFile(path, "[UNIX]\nKeep=yes\n\n[Other]\nx=1\n");
+  TIniFile(path).WriteString("UNIX", "ResourcesPath", "/r/");
+  EXPECT_EQ(ReadFile(path), "[UNIX]\nKeep=yes\nResourcesPath=/r/\n\n[Other]\nx=1\n");
+
+  WriteFile(path, "[Other]\nx=1\n");
+  TIniFile(path).WriteString("UNIX", "ResourcesPath", "/r/");
+  EXPECT_EQ(ReadFile(path), "[Other]\nx=1\n\n[UNIX]\nResourcesPath=/r/\n");
+}
+
+TEST(TIniFile, CreatesMissingFoldersAndWritesAtOnce) {
+  TempDir dir;
+  const std::string path = dir.File("deep/er/q.conf");
+  TIniFile ini(path);
+  ini.WriteString("UNIX", "ResourcesPath", "/r/");
+  EXPECT_EQ(ReadFile(path), "[UNIX]\nResourcesPath=/r/\n");
+}
+
+TEST(TIniFile, ReportsAFileItCannotWrite) {
+  TempDir dir;
+  WriteFile(dir.File("blocker"), "x");
+  TIniFile ini(dir.File("blocker/q.conf"));
+  EXPECT_THROW(ini.WriteString("UNIX", "ResourcesPath", "/r/"), EFCreateError);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "tests/support/bundle_fixture.h"
+
+#include <filesystem>
+
+#include "models/appsettings.h"
+#include "platform/core/bundle.h"
+
+namespace testsupport {
+
+namespace {
+void RenewConfigurations() {
+  delete vConfigurations;
+  vConfigurations = new TConfigurations;
+}
+}  // namespace
+
+BundleFixture::BundleFixture() : bundle_(dir_.Path() + "/Quorvane.app") {
+  std::filesystem::create_directories(bundle_ + "/Contents/MacOS");
+  std::filesystem::create_directories(bundle_ + "/Contents/Resources/geoids");
+  std::filesystem::create_directories(bundle_ + "/Contents/Resources/resources");
+  SetExecutablePathForTesting(bundle_ + "/Contents/MacOS/quorvane");
+  RenewConfigurations();
+}
+
+BundleFixture::~BundleFixture() {
+  SetExecutablePathForTesting("");
+  RenewConfigurations();
+}
+
+void BundleFixture::WriteResource(const std::string& name, const std::string& bytes) const {
+  WriteFile(ResourcesPath() + name, bytes);
+}
+
+void BundleFixture::CopyResource(const std::string& source, const std::string& name) const {
+  const std::filesystem::path target(ResourcesPath() + name);
+  std::filesystem::create_directories(target.parent_path());
+  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,30 @@
+// A bundle folder in a temporary directory: <tmp>/Quorvane.app/Contents/{MacOS,Resources}.
+// While it lives, the program believes it runs from the bundle, and vConfigurations is made
+// anew so that ResourcesPath names the bundle's resources folder.
+#pragma once
+
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace testsupport {
+
+class BundleFixture {
+ public:
+  BundleFixture();
+  ~BundleFixture();
+
+  const std::string& BundlePath() const { return bundle_; }
+  // The bundle's resources folder, ending in '/'.
+  std::string ResourcesPath() const { return bundle_ + "/Contents/Resources/"; }
+  // Writes a file under the resources folder (name like "geoids/egm96").
+  void WriteResource(const std::string& name, const std::string& bytes) const;
+  // Copies a file into the resources folder (name like "geoids/egm96").
+  void CopyResource(const std::string& source, const std::string& name) const;
+
+ private:
+  TempDir dir_;
+  std::string bundle_;
+};
+
+}  // namespace testsupport
