@@ -16,10 +16,10 @@ class Exception : public std::exception {
   std::string message_;
 };
 
-#define QUORVANE_EXCEPTION_CLASS(Name, Base)                  \
-  class Name : public Base {                                  \
-   public:                                                    \
-    using Base::Base;                                         \
+#define QUORVANE_EXCEPTION_CLASS(Name, Base)                 \
+  class Name : public Base {                                 \
+   public:                                                   \
+    using Base::Base;                                        \
     const char* ClassName() const override { return #Name; } \
   }
 

@@ -153,7 +153,8 @@ std::string Format(std::string_view format, double value) {
       ++i;
     }
     int width = 0;
-    while (i < format.size() && IsDigit(format[i]) && width < 1000) width = width * 10 + (format[i++] - '0');
+    while (i < format.size() && IsDigit(format[i]) && width < 1000)
+      width = width * 10 + (format[i++] - '0');
     int precision = 2;  // the runtime's default number of decimals
     if (i < format.size() && format[i] == '.') {
       ++i;
@@ -182,8 +183,8 @@ std::string ExponentForm(double value, int precision, int digits) {
   if (precision < 1) precision = 1;
   if (precision > 17) precision = 17;
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-                         precision - 1);
+  auto r =
+      std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision - 1);
   std::string s(buf, r.ptr);  // like -1.2345e+05
   const size_t e = s.find('e');
   std::string mantissa = s.substr(0, e);

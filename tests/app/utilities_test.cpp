@@ -14,8 +14,8 @@ TEST(CountParts, CountsEveryDelimiter) {
     std::string delimiter;
     int32_t parts;
   } cases[] = {
-      {"12 20 28.52", " ", 3}, {"12", " ", 0},     {"", " ", 0},     {"12 ", " ", 2},
-      {"12  30", " ", 3},      {" 12", " ", 2},    {"12,30", "", 2}, {"12 30", "", 0},
+      {"12 20 28.52", " ", 3}, {"12", " ", 0},  {"", " ", 0},     {"12 ", " ", 2},
+      {"12  30", " ", 3},      {" 12", " ", 2}, {"12,30", "", 2}, {"12 30", "", 0},
       {"12 30", "  ", 0},  // a longer delimiter never matches
   };
   for (const auto& c : cases) {
@@ -30,12 +30,18 @@ TEST(Parse, GivesTheNthField) {
     std::string delimiter;
     std::string field;
   } cases[] = {
-      {"12 20 28.52", 1, " ", "12"}, {"12 20 28.52", 3, " ", "28.52"},
-      {"12 20 28.52", 4, " ", ""},   {"12", 1, " ", "12"},
-      {"12  30", 2, " ", ""},        {"12  30", 3, " ", "30"},
-      {"12 30", 0, " ", ""},         {"12 30", -1, " ", ""},
-      {"a,b", 2, "", "b"},           {"", 1, " ", ""},
-      {"", 2, " ", ""},              {"a::b", 2, "::", "b"},
+      {"12 20 28.52", 1, " ", "12"},
+      {"12 20 28.52", 3, " ", "28.52"},
+      {"12 20 28.52", 4, " ", ""},
+      {"12", 1, " ", "12"},
+      {"12  30", 2, " ", ""},
+      {"12  30", 3, " ", "30"},
+      {"12 30", 0, " ", ""},
+      {"12 30", -1, " ", ""},
+      {"a,b", 2, "", "b"},
+      {"", 1, " ", ""},
+      {"", 2, " ", ""},
+      {"a::b", 2, "::", "b"},
       {"   ", 5, " ", ""},
   };
   for (const auto& c : cases) {
@@ -47,9 +53,15 @@ TEST(VisibleContrast, WhiteOnDarkBlackOnLight) {
   const struct {
     TColor colour;
     TColor text;
-  } cases[] = {{0xF0CAA6, clBlack}, {0xC0DCC0, clBlack}, {0xAAFDFD, clBlack},
-               {0xFF0000, clWhite}, {0x0000FF, clWhite}, {0x7F7F7F, clWhite},
-               {0x808080, clBlack}, {0x000000, clWhite}, {0xFFFFFF, clBlack},
+  } cases[] = {{0xF0CAA6, clBlack},
+               {0xC0DCC0, clBlack},
+               {0xAAFDFD, clBlack},
+               {0xFF0000, clWhite},
+               {0x0000FF, clWhite},
+               {0x7F7F7F, clWhite},
+               {0x808080, clBlack},
+               {0x000000, clWhite},
+               {0xFFFFFF, clBlack},
                {static_cast<TColor>(0xFF000000), clWhite}};  // the fourth byte is ignored
   for (const auto& c : cases) EXPECT_EQ(VisibleContrast(c.colour), c.text) << std::hex << c.colour;
 }

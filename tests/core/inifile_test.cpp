@@ -14,12 +14,14 @@ using testsupport::WriteFile;
 TEST(TIniFile, KeepsOtherSectionsAndKeys) {
   TempDir dir;
   const std::string path = dir.File("q.conf");
-  WriteFile(path, "; a comment\n[Other]\nx=1\n\n[UNIX]\nKeep=yes\nResourcesPath=/old/\n[Last]\ny=2\n");
+  WriteFile(path,
+            "; a comment\n[Other]\nx=1\n\n[UNIX]\nKeep=yes\nResourcesPath=/old/\n[Last]\ny=2\n");
   TIniFile ini(path);
   ini.WriteString("UNIX", "ResourcesPath", "/new/Contents/Resources/");
-  EXPECT_EQ(ReadFile(path),
-            "; a comment\n[Other]\nx=1\n\n[UNIX]\nKeep=yes\nResourcesPath=/new/Contents/Resources/\n"
-            "[Last]\ny=2\n");
+  EXPECT_EQ(
+      ReadFile(path),
+      "; a comment\n[Other]\nx=1\n\n[UNIX]\nKeep=yes\nResourcesPath=/new/Contents/Resources/\n"
+      "[Last]\ny=2\n");
   EXPECT_EQ(TIniFile(path).ReadString("UNIX", "ResourcesPath", ""), "/new/Contents/Resources/");
 }
 

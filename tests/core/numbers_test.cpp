@@ -33,8 +33,13 @@ TEST_P(NumbersTest, StrToIntReadsASignAndDigits) {
   const struct {
     const char* text;
     int32_t value;
-  } good[] = {{"0", 0}, {"360", 360}, {"-5", -5}, {"+7", 7}, {"007", 7},
-              {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}};
+  } good[] = {{"0", 0},
+              {"360", 360},
+              {"-5", -5},
+              {"+7", 7},
+              {"007", 7},
+              {"2147483647", 2147483647},
+              {"-2147483648", -2147483647 - 1}};
   for (const auto& c : good) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 
   for (const char* bad : {"", "-", "+", "2.0", " 2", "2 ", "1e3", "0x10", "12a", "2147483648",
@@ -63,7 +68,8 @@ TEST_P(NumbersTest, StrToFloatReadsDecimalNumbers) {
               {"2E+2", 200},
               {"1e308", 1e308},
               {"1e-400", 0},
-              {"0.0000000000000000000001e-310", 0}, {"1e-322", 1e-322},
+              {"0.0000000000000000000001e-310", 0},
+              {"1e-322", 1e-322},
               {"\t7\r", 7},
               {"99.38003947222222", 99.38003947222222}};
   for (const auto& c : good) EXPECT_EQ(StrToFloat(c.text), c.value) << c.text;
@@ -71,9 +77,9 @@ TEST_P(NumbersTest, StrToFloatReadsDecimalNumbers) {
   // A thousand digits read without trouble.
   EXPECT_EQ(StrToFloat("1" + std::string(300, '0')), 1e300);
 
-  for (const char* bad : {"", " ", "-", ".", "12 .", "1a", "a b", "1,5", "1e", "1e+", "e5", "--1",
-                          "1.2.3", "inf", "Inf", "-INF", "nan", "NaN", "infinity", "1e309",
-                          "-1e400", "12 30", "0x1p3"}) {
+  for (const char* bad : {"",    " ",   "-",        ".",     "12 .",   "1a",    "a b",  "1,5",
+                          "1e",  "1e+", "e5",       "--1",   "1.2.3",  "inf",   "Inf",  "-INF",
+                          "nan", "NaN", "infinity", "1e309", "-1e400", "12 30", "0x1p3"}) {
     try {
       StrToFloat(bad);
       ADD_FAILURE() << "accepted '" << bad << "'";
@@ -110,7 +116,8 @@ TEST_P(NumbersTest, FormatWritesFixedPointRightAligned) {
                {"%8.4f", std::numeric_limits<double>::quiet_NaN(), "     Nan"},
                {"%8.4f", std::numeric_limits<double>::infinity(), "    +Inf"},
                {"N=%8.3f m", 1.5, "N=   1.500 m"}};
-  for (const auto& c : cases) EXPECT_EQ(Format(c.format, c.value), c.text) << c.format << " " << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(Format(c.format, c.value), c.text) << c.format << " " << c.value;
   EXPECT_EQ(Format("%8.4f", 1e300).size(), 306u);
   EXPECT_THROW(Format("%d", 1), EConvertError);
 }
@@ -119,9 +126,14 @@ TEST_P(NumbersTest, FloatToStrFFixedHasThreeDecimalsAndNoPadding) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{269.779155, "269.779"}, {-0.5, "-0.500"}, {0, "0.000"},
-               {38.6281550, "38.628"},  {-31.6292, "-31.629"}, {359.9995, "360.000"},
-               {12345678.0, "12345678.000"}, {123456789.0, "1.2345679E+0008"}};
+  } cases[] = {{269.779155, "269.779"},
+               {-0.5, "-0.500"},
+               {0, "0.000"},
+               {38.6281550, "38.628"},
+               {-31.6292, "-31.629"},
+               {359.9995, "360.000"},
+               {12345678.0, "12345678.000"},
+               {123456789.0, "1.2345679E+0008"}};
   for (const auto& c : cases) EXPECT_EQ(FloatToStrF(c.value, ffFixed, 8, 3), c.text) << c.value;
   // The single-precision read-out values are formatted from their float value.
   EXPECT_EQ(FloatToStrF(static_cast<float>(38.62815), ffFixed, 8, 3), "38.628");

@@ -60,8 +60,8 @@ struct ProbeRun {
 
 // Runs the settings probe with the given environment prefix; captures its output.
 ProbeRun RunProbe(const std::string& env, const TempDir& dir) {
-  const std::string cmd = env + " " + SETTINGS_PROBE_PATH + " >" + dir.File("out.txt") + " 2>" +
-                          dir.File("err.txt");
+  const std::string cmd =
+      env + " " + SETTINGS_PROBE_PATH + " >" + dir.File("out.txt") + " 2>" + dir.File("err.txt");
   const int rc = std::system(cmd.c_str());
   return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadFile(dir.File("out.txt")),
           ReadFile(dir.File("err.txt"))};
@@ -147,8 +147,8 @@ TEST(SettingsUnit, WritesTheFileAfterMainReturns) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   const std::string file = dir.File("cfg") + "/settings_probe.cfg.conf";
-  const std::string resources = std::filesystem::path(SETTINGS_PROBE_PATH).parent_path().string() +
-                                "/Contents/Resources/";
+  const std::string resources =
+      std::filesystem::path(SETTINGS_PROBE_PATH).parent_path().string() + "/Contents/Resources/";
   EXPECT_EQ(run.out, file + "\n" + resources + "\n");
   EXPECT_EQ(ReadFile(file), "[UNIX]\nResourcesPath=" + resources + "\n");
 }

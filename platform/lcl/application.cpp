@@ -1,0 +1,194 @@
+#include "platform/lcl/application.h"
+
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdlib>
+#include <new>
+
+#include "platform/core/exceptions.h"
+#include "platform/core/messages.h"
+#include "platform/lcl/forms.h"
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+TScreen theScreen;
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  Application = this;
+  Screen = &theScreen;
+}
+
+TApplication::~TApplication() {
+  DestroyForms();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::ProcessMessages() {
+  NestedLoopScope scope(this);
+  QCoreApplication::processEvents();
+}
+
+void TApplication::AdoptForm(TForm* form) {
+  forms_.push_back(form);
+  if (!MainForm) MainForm = form;
+  form->DoCreate();
+}
+
+void TApplication::Run() {
+  if (MainForm && !terminated_) MainForm->Show();
+  if (!terminated_) {
+    NestedLoopScope scope(this);
+    exec();
+  }
+  DestroyForms();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  quit();
+}
+
+void TApplication::DestroyForms() {
+  while (!forms_.empty()) {
+    TForm* form = forms_.back();
+    forms_.pop_back();
+    if (form == MainForm) MainForm = nullptr;
+    form->DoDestroy();
+    delete form;
+  }
+}
+
+void TApplication::HandleException(const std::exception& e) {
+  const TModalResult answer = MessageService().ErrorBox(Title, e.what());
+  if (answer == mrCancel) std::exit(kCancelExitStatus);
+}
+
+void TApplication::SafeInvoke(const std::function<void()>& handler) {
+  if (!handler) return;
+  if (handlerDepth_ > 0) {
+    handler();
+    return;
+  }
+  ++handlerDepth_;
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    handlerDepth_ = 0;
+    HandleException(EOutOfMemory("Out of memory"));
+    return;
+  } catch (const std::exception& e) {
+    handlerDepth_ = 0;
+    HandleException(e);
+    return;
+  }
+  --handlerDepth_;
+}
+
+TApplication::NestedLoopScope::NestedLoopScope(TApplication* app)
+    : app_(app), savedDepth_(app ? app->handlerDepth_ : 0) {
+  if (app_) app_->handlerDepth_ = 0;
+}
+
+TApplication::NestedLoopScope::~NestedLoopScope() {
+  if (app_) app_->handlerDepth_ = savedDepth_;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  // Handlers normally report their own exceptions through SafeInvoke; this is the net under
+  // everything else that runs from the event loop.
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::bad_alloc&) {
+    handlerDepth_ = 0;
+    HandleException(EOutOfMemory("Out of memory"));
+  } catch (const std::exception& e) {
+    handlerDepth_ = 0;
+    HandleException(e);
+  }
+  return false;
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+  if (cursor == cursor_) return;
+  if (cursor == crDefault) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  } else if (QApplication::overrideCursor()) {
+    QApplication::changeOverrideCursor(ToQCursor(cursor));
+  } else if (qApp) {
+    QApplication::setOverrideCursor(ToQCursor(cursor));
+  }
+  cursor_ = cursor;
+}
+
+namespace {
+
+class QtMessageService : public TMessageService {
+ public:
+  void ShowMessage(const std::string& text) override {
+    QMessageBox box(QMessageBox::NoIcon, Caption(), QString::fromStdString(text), QMessageBox::Ok);
+    Run(box);
+  }
+  TModalResult ErrorBox(const std::string& caption, const std::string& text) override {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    return Run(box) == QMessageBox::Cancel ? mrCancel : mrOk;
+  }
+
+ private:
+  static QString Caption() {
+    return QString::fromStdString(Application ? Application->Title : std::string());
+  }
+  static int Run(QMessageBox& box) {
+    TApplication::NestedLoopScope scope(Application);
+    // Message boxes are not for show under the hourglass.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int r = box.exec();
+    if (busy) QApplication::restoreOverrideCursor();
+    return r;
+  }
+};
+
+QtMessageService qtMessages;
+
+}  // namespace
+
+void InstallQtMessageService() { SetMessageService(&qtMessages); }
+
+QColor ToQColor(TColor color, const QColor& fallback) {
+  const QPalette palette = QApplication::palette();
+  switch (color) {
+    case clDefault:
+    case clNone:
+      return fallback;
+    case clBtnFace:
+      return palette.color(QPalette::Button);
+    case clWindowText:
+      return palette.color(QPalette::WindowText);
+    case clWindow:
+      return palette.color(QPalette::Base);
+    case clGrayText:
+      return palette.color(QPalette::Disabled, QPalette::Text);
+    case cl3DLight:
+      return palette.color(QPalette::Midlight);
+    default:
+      return QColor(Red(color), Green(color), Blue(color));
+  }
+}
+
+QCursor ToQCursor(TCursor cursor) {
+  switch (cursor) {
+    case crCross:
+      return QCursor(Qt::CrossCursor);
+    case crHourGlass:
+      return QCursor(Qt::WaitCursor);
+    case crHandPoint:
+      return QCursor(Qt::PointingHandCursor);
+    default:
+      return QCursor(Qt::ArrowCursor);
+  }
+}
