@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "platform/core/exceptions.h"
+#include "platform/lcl/application.h"
+#include "platform/lcl/controls.h"
+#include "platform/lcl/extctrls.h"
+#include "platform/lcl/forms.h"
+#include "platform/lcl/graphics.h"
+#include "tests/support/message_recorder.h"
+
+namespace {
+
+using testsupport::MessageRecorder;
+
+TEST(DefaultExceptionHandler, ReportsOnceAndAbandonsTheOutermostHandler) {
+  MessageRecorder recorder;
+  QWidget window;
+  TEdit edit(&window);
+  std::vector<std::string> steps;
+  edit.OnChange = [&](TObject*) {
+    steps.push_back("change");
+    throw EConvertError("\"x\" is an invalid float");
+  };
+  TButton button(&window, "Go");
+  button.OnClick = [&](TObject*) {
+    steps.push_back("click");
+    edit.SetText("new text");  // its change event raises; the click is abandoned here
+    steps.push_back("after the text change");
+  };
+  button.click();
+  EXPECT_EQ(steps, (std::vector<std::string>{"click", "change"}));
+  ASSERT_EQ(recorder.Errors.size(), 1u);
+  EXPECT_EQ(recorder.Errors[0], "\"x\" is an invalid float");
+  EXPECT_EQ(recorder.ErrorCaptions[0], "Quorvane v1.05");
+
+  // The program goes on: the next event runs normally.
+  edit.OnChange = [&](TObject*) { steps.push_back("change again"); };
+  edit.SetText("other");
+  EXPECT_EQ(steps.back(), "change again");
+}
+
+TEST(DefaultExceptionHandler, CancelEndsTheProgramAtOnce) {
+  EXPECT_EXIT(
+      {
+        MessageRecorder recorder;
+        recorder.ErrorAnswer = mrCancel;
+        Application->SafeInvoke([] { throw Exception("Invalid input angle."); });
+        std::exit(0);  // not reached
+      },
+      testing::ExitedWithCode(TApplication::kCancelExitStatus), "");
+}
+
+TEST(TEdit, KeyFilterSeesTypedCharactersOnly) {
+  QWidget window;
+  TEdit edit(&window);
+  window.show();
+  std::string seen;
+  edit.OnKeyPress = [&](TObject*, char& key) {
+    seen += key;
+    if (key != '1') key = 0;  // only '1' may go in
+  };
+  edit.setFocus();
+  QTest::keyClicks(&edit, "1a1");
+  EXPECT_EQ(edit.Text(), "11");
+  QTest::keyClick(&edit, Qt::Key_Backspace);  // a character (8): swallowed
+  EXPECT_EQ(edit.Text(), "11");
+  QTest::keyClick(&edit, Qt::Key_Left);
+  QTest::keyClick(&edit, Qt::Key_Delete);  // no character: deletes as usual
+  EXPECT_EQ(edit.Text(), "1");
+  QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);  // select all, not filtered
+  QTest::keyClick(&edit, Qt::Key_Tab);
+  EXPECT_EQ(seen, std::string("1a1\b"));
+}
+
+TEST(TEdit, ChangeEventForEveryNewTextOnly) {
+  QWidget window;
+  TEdit edit(&window);
+  int changes = 0;
+  edit.OnChange = [&](TObject*) { ++changes; };
+  edit.SetText("12");
+  edit.SetText("12");  // the same text is no change
+  edit.SetText("");
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(TComboBox, ChangeEventForUserPicksNotForTheProgram) {
+  QWidget window;
+  TComboBox combo(&window);
+  combo.addItems({"A", "B", "C"});
+  int changes = 0;
+  combo.OnChange = [&](TObject*) { ++changes; };
+  combo.SetItemIndex(1);
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(combo.ItemIndex(), 1);
+  combo.setCurrentIndex(2);  // what a pick from the list does
+  EXPECT_EQ(changes, 1);
+  window.show();
+  combo.lineEdit()->setFocus();
+  combo.lineEdit()->selectAll();
+  QTest::keyClicks(combo.lineEdit(), "abc");
+  EXPECT_EQ(combo.ItemIndex(), 2);  // typing picks nothing
+  EXPECT_EQ(combo.Text(), "abc");
+  EXPECT_GT(changes, 1);
+}
+
+QImage Checker() {
+  // 4 x 2: red, green, blue, white / black, grey, yellow, cyan.
+  TBitmap bmp;
+  bmp.SetSize(4, 2);
+  const TColor colours[] = {clRed, clLime, clBlue, clWhite, clBlack, clGray, clYellow, clAqua};
+  for (int i = 0; i < 8; ++i) bmp.Canvas().SetPixel(i % 4, i / 4, colours[i]);
+  return bmp.Image().copy();
+}
+
+TEST(TBitmap, RowsHoldBlueGreenRed) {
+  TBitmap bmp;
+  bmp.SetSize(3, 2);
+  bmp.Canvas().SetPixel(1, 1, RGBToColor(10, 20, 30));
+  const uint8_t* row = bmp.ScanLine(1);
+  EXPECT_EQ(row[3], 30);                         // blue
+  EXPECT_EQ(row[4], 20);                         // green
+  EXPECT_EQ(row[5], 10);                         // red
+  EXPECT_EQ(bmp.Canvas().Pixel(0, 0), clBlack);  // new pixels are black
+  EXPECT_EQ(bmp.Image().bytesPerLine() % 4, 0);
+}
+
+TEST(TCanvas, CopyRectStretchesNearestAndShowsBlackOutside) {
+  const QImage src = Checker();
+  TCanvas source([&] { return const_cast<QImage*>(&src); });
+  TBitmap dst;
+  dst.SetSize(8, 4);
+  // Twice the size: every source pixel becomes a 2 x 2 block.
+  dst.Canvas().CopyRect(Rect(0, 0, 8, 4), source, Rect(0, 0, 4, 2));
+  EXPECT_EQ(dst.Canvas().Pixel(0, 0), clRed);
+  EXPECT_EQ(dst.Canvas().Pixel(1, 1), clRed);
+  EXPECT_EQ(dst.Canvas().Pixel(2, 0), clLime);
+  EXPECT_EQ(dst.Canvas().Pixel(7, 3), clAqua);
+  // A source rectangle reaching past the image: black where there is no pixel.
+  dst.Canvas().CopyRect(Rect(0, 0, 8, 4), source, Rect(2, 0, 6, 2));
+  EXPECT_EQ(dst.Canvas().Pixel(0, 0), clBlue);
+  EXPECT_EQ(dst.Canvas().Pixel(3, 0), clWhite);
+  EXPECT_EQ(dst.Canvas().Pixel(4, 0), clBlack);
+  EXPECT_EQ(dst.Canvas().Pixel(7, 3), clBlack);
+  // An empty source rectangle: all black.
+  dst.Canvas().CopyRect(Rect(0, 0, 8, 4), source, Rect(1, 1, 1, 2));
+  EXPECT_EQ(dst.Canvas().Pixel(0, 0), clBlack);
+  EXPECT_EQ(dst.Canvas().Pixel(5, 2), clBlack);
+  // One to one, partly outside the destination: clipped, nothing else touched.
+  dst.Canvas().CopyRect(Rect(6, 3, 10, 5), source, Rect(0, 0, 4, 2));
+  EXPECT_EQ(dst.Canvas().Pixel(6, 3), clRed);
+  EXPECT_EQ(dst.Canvas().Pixel(7, 3), clLime);
+  EXPECT_EQ(dst.Canvas().Pixel(5, 3), clBlack);
+}
+
+TEST(TCanvas, NotXorPenDrawnTwiceLeavesNoTrace) {
+  QWidget window;
+  TPaintBox box(&window);
+  box.resize(20, 10);
+  window.show();
+  TCanvas& c = box.Canvas();
+  c.Brush.Color = RGBToColor(10, 100, 200);
+  c.FillRect(Rect(0, 0, 20, 10));
+  const QImage before = box.Backing().copy();
+  c.Pen.Mode = pmNotXor;
+  c.Pen.Color = clRed;
+  c.Brush.Style = bsClear;
+  c.Rectangle(2, 2, 15, 8);
+  EXPECT_NE(box.Backing(), before);
+  c.Rectangle(2, 2, 15, 8);
+  EXPECT_EQ(box.Backing(), before);
+}
+
+TEST(TPaintBox, RefreshPaintsAtOnce) {
+  QWidget window;
+  TPaintBox box(&window);
+  box.resize(30, 20);
+  int paints = 0;
+  box.OnPaint = [&](TObject*) {
+    ++paints;
+    box.Canvas().Brush.Color = clGreen;
+    box.Canvas().FillRect(Rect(0, 0, 30, 20));
+  };
+  window.show();
+  QCoreApplication::processEvents();
+  const int before = paints;
+  box.Refresh();
+  EXPECT_EQ(paints, before + 1);
+  EXPECT_EQ(box.Canvas().Pixel(5, 5), clGreen);
+}
+
+TEST(TStatusBar, RepaintsAPanelOnlyForANewText) {
+  QWidget window;
+  TStatusBar bar(&window);
+  bar.resize(300, 19);
+  bar.AddPanel(100);
+  bar.AddPanel(200);
+  std::vector<int> drawn;
+  bar.OnDrawPanel = [&](TStatusBar* b, TStatusPanel& p, const TRect& r) {
+    drawn.push_back(p.Index);
+    b->Canvas().Brush.Color = p.Index == 0 ? clRed : clBlue;
+    b->Canvas().FillRect(r);
+  };
+  window.show();
+  QCoreApplication::processEvents();
+  drawn.clear();
+  bar.SetPanelText(1, "hello");
+  bar.repaint(QRect(100, 0, 200, 19));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(drawn, std::vector<int>{1});
+  drawn.clear();
+  bar.SetPanelText(1, "hello");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_EQ(bar.PanelRect(1), Rect(100, 0, 300, 19));
+  EXPECT_EQ(bar.Canvas().Pixel(150, 5), clBlue);
+}
+
+TEST(TScreen, ACursorOtherThanDefaultOverridesEveryWindow) {
+  Screen->SetCursor(crHandPoint);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+  Screen->SetCursor(crHourGlass);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+}
+
+class ProbeForm : public TForm {
+ public:
+  explicit ProbeForm(std::vector<std::string>* log, std::string name) : log_(log), name_(name) {
+    OnCreate = [this](TObject*) { log_->push_back(name_ + " create"); };
+    OnShow = [this](TObject*) { log_->push_back(name_ + " show"); };
+    OnDestroy = [this](TObject*) { log_->push_back(name_ + " destroy"); };
+    SetClientSize(100, 50);
+  }
+
+ private:
+  std::vector<std::string>* log_;
+  std::string name_;
+};
+
+TEST(TForm, ModalShowingEndsWhenTheFormCloses) {
+  std::vector<std::string> log;
+  ProbeForm form(&log, "dialog");
+  form.DoCreate();
+  EXPECT_FALSE(form.isVisible());  // created hidden
+  QTimer::singleShot(0, &form, [&] {
+    EXPECT_TRUE(form.Modal());
+    form.Close();
+  });
+  form.ShowModal();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(log, (std::vector<std::string>{"dialog create", "dialog show"}));
+  // A second showing works the same.
+  QTimer::singleShot(0, &form, [&] { form.Close(); });
+  form.ShowModal();
+  EXPECT_EQ(log.back(), "dialog show");
+}
+
+TEST(TForm, CloseQueryCanRefuseAndCloseEventSeesTheAction) {
+  std::vector<std::string> log;
+  ProbeForm form(&log, "f");
+  bool allow = false;
+  TCloseAction seen = caNone;
+  form.OnCloseQuery = [&](TObject*, bool& canClose) { canClose = allow; };
+  form.OnClose = [&](TObject*, TCloseAction& action) { seen = action; };
+  form.Show();
+  form.Close();
+  EXPECT_TRUE(form.isVisible());
+  allow = true;
+  form.Close();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(seen, caHide);
+}
+
+}  // namespace
