@@ -215,6 +215,8 @@ class TfrmMain : public TForm {
  private:
   void BuildComponents();
   void BuildMenus();
+  // Puts the cross on a record's position (longitude brought into 0..360) and repaints.
+  void PlaceCrossAt(TPoint2D p);
 };
 
 extern TfrmMain* frmMain;

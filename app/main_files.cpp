@@ -10,3 +10,4 @@ void TfrmMain::cmdNextClick(TObject*) {}
 void TfrmMain::cmdPrevClick(TObject*) {}
 void TfrmMain::ComputeLoadedFile() {}
 double TfrmMain::ComputeGeoHeight(double, double) { return 0; }
+void TfrmMain::PlaceCrossAt(TPoint2D) {}

@@ -77,7 +77,12 @@ void TTextReader::Close() {
 
 TTextWriter::TTextWriter(const std::string& fileName) {
   file_ = std::fopen(fileName.c_str(), "wb");
-  if (!file_) RaiseInOutError(errno, true);
+  if (!file_) {
+    const int e = errno;
+    // A file that cannot be created because its folder is missing says so.
+    if (e == ENOENT) throw EInOutError(3, "Path not found");
+    RaiseInOutError(e, true);
+  }
 }
 
 TTextWriter::~TTextWriter() {

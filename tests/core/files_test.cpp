@@ -81,7 +81,12 @@ TEST(TTextWriter, WritesAndReportsFolderErrors) {
     writer.Close();
   }
   EXPECT_EQ(testsupport::ReadFile(dir.File("out.txt")), "a,b\nc\td\n");
-  EXPECT_THROW(TTextWriter writer(dir.File("no/such/folder/out.txt")), EInOutError);
+  try {
+    TTextWriter writer(dir.File("no/such/folder/out.txt"));
+    FAIL() << "created a file in a missing folder";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "Path not found");
+  }
   EXPECT_THROW(TTextWriter writer(dir.Path()), EInOutError);
 }
 
