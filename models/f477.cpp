@@ -12,11 +12,10 @@
 #include "platform/core/messages.h"
 #include "platform/core/numbers.h"
 
-// Every assignment below stores a double, while the arithmetic of one assignment runs in
-// extended precision (the x87's 64-bit mantissa) and is rounded once, when stored: this is how
-// the published EGM96 heights were computed, and the micrometre agreement depends on it. Hence
-// the Extended(...) on the first operand of every product and sum, and factors kept in the
-// order of the reference formulas.
+// Every assignment below stores a double, while the arithmetic within one assignment runs in
+// extended precision (the x87's 64-bit mantissa) and is rounded once, when stored, as in the
+// reference program whose routines these are; factors are applied in the order of its formulas.
+// Hence the Extended(...) on the first operand of every product and sum.
 using Extended = long double;
 
 namespace {
@@ -88,6 +87,34 @@ int32_t ArrayDegree(uint32_t D) {
   return static_cast<int32_t>(std::min<uint32_t>(D, kArrayDegree));
 }
 
+// The steps of the Legendre recursions, shared by LEGFDN and the all-orders fill so that both
+// give the same bits. sq and inv are the square-root tables.
+
+// Pnn = sqrt((2n+1)/(2n)) sin(theta) P(n-1)(n-1).
+inline double SectoralStep(const double* sq, const double* inv, double sinColat, int32_t n,
+                           double previous) {
+  return Extended(inv[2 * n]) * sq[2 * n + 1] * sinColat * previous;
+}
+
+// P(m+1)m = sqrt(2m+3) cos(theta) Pmm.
+inline double FirstColumnStep(const double* sq, double cosColat, int32_t m, double pmm) {
+  return Extended(cosColat) * sq[2 * m + 3] * pmm;
+}
+
+// The factor sqrt(2n-1) cos(theta) of ColumnStep, kept in extended precision as the product it
+// is inside the expression; it is the same for every order of a degree.
+inline Extended CosColatFactor(const double* sq, double cosColat, int32_t n) {
+  return Extended(cosColat) * sq[2 * n - 1];
+}
+
+// Pnm = sqrt((2n+1)/((n+m)(n-m))) (sqrt(2n-1) cos(theta) P(n-1)m
+//       - sqrt((n+m-1)(n-m-1)/(2n-3)) P(n-2)m).
+inline double ColumnStep(const double* sq, const double* inv, Extended cosFactor, int32_t n,
+                         int32_t m, double p1, double p2) {
+  return (cosFactor * p1 - Extended(sq[n - m - 1]) * sq[n + m - 1] * inv[2 * n - 3] * p2) *
+         (Extended(sq[2 * n + 1]) * inv[n + m] * inv[n - m]);
+}
+
 }  // namespace
 
 TEGM96Undulation::TEGM96Undulation() {
@@ -144,13 +171,57 @@ double TEGM96Undulation::Undulation(double lat, double lon, int32_t maxDegree,
   double radius = 0;
   RADGRA(lat, lon, geocentricLat, gravity, radius);
   const double theta = kPi / 2 - geocentricLat;  // geocentric colatitude
-  for (int32_t j = 1; j <= D + 1; ++j) {
-    const int32_t m = j - 1;
-    LEGFDN(m, theta, LegendreColumn, D);
-    for (int32_t i = j; i <= D + 1; ++i) LegendreP[(i - 1) * i / 2 + m + 1] = LegendreColumn[i];
-  }
+  LegendreAllOrders(theta, D);
   DSCML(lon, D, SinMLon, CosMLon);
   return HUNDU(D, LegendreP, CoefC, CoefS, SinMLon, CosMLon, gravity, radius, CorrC, CorrS);
+}
+
+// LEGFDN order by order, with each column copied into LegendreP, spends most of its time waiting:
+// every step of a column needs the rounded result of the step before. Here the sectoral values
+// are built once instead of once per order, the columns go straight into LegendreP, and four
+// orders advance side by side so that their chains overlap. Every value comes from the same
+// expression on the same operands as in LEGFDN.
+void TEGM96Undulation::LegendreAllOrders(double theta, int32_t D) {
+  BuildSqrtTables();
+  const double* sq = SqrtTable.data();
+  const double* inv = InvSqrtTable.data();
+  CosColat = std::cos(Extended(theta));
+  SinColat = std::sin(Extended(theta));
+  SectoralTerms[1] = 1;
+  SectoralTerms[2] = Extended(sq[3]) * SinColat;
+  for (int32_t q = 3; q <= D + 1; ++q) {
+    SectoralTerms[q] = SectoralStep(sq, inv, SinColat, q - 1, SectoralTerms[q - 1]);
+  }
+  constexpr int32_t kGroup = 4;
+  for (int32_t m0 = 0; m0 <= D; m0 += kGroup) {
+    const int32_t mEnd = std::min(m0 + kGroup, D + 1);
+    // From this degree on every order of a full group is in the general recursion.
+    const int32_t nCommon = mEnd - m0 == kGroup ? m0 + kGroup + 1 : D + 1;
+    for (int32_t m = m0; m < mEnd; ++m) {
+      const int32_t kmm = m * (m + 1) / 2 + m + 1;
+      LegendreP[kmm] = SectoralTerms[m + 1];
+      if (m + 1 > D) continue;
+      LegendreP[kmm + m + 1] = FirstColumnStep(sq, CosColat, m, LegendreP[kmm]);
+      for (int32_t n = m + 2; n <= D && n < nCommon; ++n) {
+        const int32_t k = n * (n + 1) / 2 + m + 1;
+        LegendreP[k] = ColumnStep(sq, inv, CosColatFactor(sq, CosColat, n), n, m, LegendreP[k - n],
+                                  LegendreP[k - n - (n - 1)]);
+      }
+    }
+    for (int32_t n = nCommon; n <= D; ++n) {
+      const int32_t k = n * (n + 1) / 2 + m0 + 1;  // k(n, m0)
+      const int32_t k1 = k - n;                    // k(n - 1, m0)
+      const int32_t k2 = k1 - (n - 1);             // k(n - 2, m0)
+      const Extended cosFactor = CosColatFactor(sq, CosColat, n);
+      for (int32_t g = 0; g < kGroup; ++g) {
+        LegendreP[k + g] =
+            ColumnStep(sq, inv, cosFactor, n, m0 + g, LegendreP[k1 + g], LegendreP[k2 + g]);
+      }
+    }
+  }
+  // What LEGFDN called for each order in turn leaves in the column: element n + 1 was last
+  // written by order n, with Pnn.
+  for (int32_t i = 1; i <= D + 1; ++i) LegendreColumn[i] = SectoralTerms[i];
 }
 
 void TEGM96Undulation::RADGRA(double lat, double lon, double& geocentricLat, double& gravity,
@@ -168,40 +239,39 @@ void TEGM96Undulation::RADGRA(double lat, double lon, double& geocentricLat, dou
   gravity = kGammaE * (1 + kGravityK * s) / std::sqrt(1 - kE2 * s);
 }
 
+// The tables always cover the arrays' full degree, so that a first call with a smaller degree
+// cannot leave later computations reading unbuilt entries.
+void TEGM96Undulation::BuildSqrtTables() {
+  if (TablesReady != 0) return;
+  TablesReady = 1;
+  for (int32_t j = 1; j <= 2 * kArrayDegree + 1; ++j) {
+    SqrtTable[j] = std::sqrt(Extended(j));
+    InvSqrtTable[j] = 1 / Extended(SqrtTable[j]);
+  }
+}
+
 void TEGM96Undulation::LEGFDN(uint32_t m, double theta, TDoubleArray361& R, uint32_t D) {
   if (m > static_cast<uint32_t>(kArrayDegree)) return;  // no such order in the arrays
   const int32_t degree = ArrayDegree(D);
   const int32_t order = static_cast<int32_t>(m);
-  // Built once, always for the arrays' full degree, so that a first call with a smaller degree
-  // cannot leave later computations reading unbuilt entries.
-  if (TablesReady == 0) {
-    TablesReady = 1;
-    for (int32_t j = 1; j <= 2 * kArrayDegree + 1; ++j) {
-      SqrtTable[j] = std::sqrt(Extended(j));
-      InvSqrtTable[j] = 1 / Extended(SqrtTable[j]);
-    }
-  }
+  BuildSqrtTables();
   const double* sq = SqrtTable.data();
   const double* inv = InvSqrtTable.data();
   CosColat = std::cos(Extended(theta));
   SinColat = std::sin(Extended(theta));
-  // Sectoral values Pnn = sqrt((2n+1)/(2n)) sin(theta) P(n-1)(n-1), from P00 = 1 and P11.
   SectoralTerms[1] = 1;
   SectoralTerms[2] = Extended(sq[3]) * SinColat;
   for (int32_t q = 3; q <= order + 1; ++q) {
-    const int32_t n = q - 1;
-    SectoralTerms[q] = Extended(inv[2 * n]) * sq[2 * n + 1] * SinColat * SectoralTerms[q - 1];
+    SectoralTerms[q] = SectoralStep(sq, inv, SinColat, q - 1, SectoralTerms[q - 1]);
   }
   R[order + 1] = SectoralTerms[order + 1];
   if (order + 2 > degree + 1) return;
-  R[order + 2] = Extended(CosColat) * sq[2 * order + 3] * R[order + 1];
+  R[order + 2] = FirstColumnStep(sq, CosColat, order, R[order + 1]);
   if (order + 3 > degree + 1) return;
   // Forward column recursion in n for the fixed order m.
   for (int32_t q = order + 3; q <= degree + 1; ++q) {
     const int32_t n = q - 1;
-    R[q] = (Extended(CosColat) * sq[2 * n - 1] * R[q - 1] -
-            Extended(sq[n - order - 1]) * sq[n + order - 1] * inv[2 * n - 3] * R[q - 2]) *
-           (Extended(sq[2 * n + 1]) * inv[n + order] * inv[n - order]);
+    R[q] = ColumnStep(sq, inv, CosColatFactor(sq, CosColat, n), n, order, R[q - 1], R[q - 2]);
   }
 }
 

@@ -48,7 +48,8 @@ class TEGM96Undulation {
   // GeoidUndulation (metres) of the point at Latitude, Longitude (degrees). No range checks.
   void Compute();
 
-  // N in metres at a latitude and longitude in radians.
+  // N in metres at a latitude and longitude in radians. The Legendre values are those of LEGFDN
+  // for every order 0..maxDegree.
   double Undulation(double lat, double lon, int32_t maxDegree, int32_t orderCount);
 
   // Geocentric latitude (radians), normal gravity (m/s^2) and geocentric radius (m) of the point
@@ -87,4 +88,10 @@ class TEGM96Undulation {
   TDoubleArray361 CosMLon{};
   TDoubleArray361 LegendreColumn{};  // element n + 1 = Pnm for the order in work
   int32_t MaxDegree = 0;
+
+ private:
+  void BuildSqrtTables();
+  // Fills LegendreP with every Pnm(cos theta), n <= D, and leaves the work fields as LEGFDN
+  // called for each order would: the same values to the last bit, computed faster.
+  void LegendreAllOrders(double theta, int32_t D);
 };

@@ -446,6 +446,32 @@ TEST_F(EGM96Model, DSCMLGivesTheSinesAndCosinesOfTheMultiples) {
   }
 }
 
+// Compute fills LegendreP several orders at a time; each value must be LEGFDN's to the last bit,
+// for any degree.
+TEST_F(EGM96Model, TheSynthesisUsesLEGFDNsValuesBitForBit) {
+  WriteEgm96Files(bundle, {}, {});
+  const auto model = Create();
+  const auto columns = Create();
+  for (double lat : {-89.0, 38.6, 71.3}) {
+    const double phi = lat / kDeg;
+    double psi, gamma, r;
+    model->RADGRA(phi, 0.5, psi, gamma, r);
+    const double theta = 3.14159265358979323846264338327950288L / 2 - psi;
+    for (int D : {0, 1, 2, 3, 4, 5, 6, 9, 360}) {
+      model->Undulation(phi, 0.5, D, D + 1);
+      for (int m = 0; m <= D; ++m) {
+        columns->LEGFDN(m, theta, columns->LegendreColumn, D);
+        for (int n = m; n <= D; ++n) {
+          ASSERT_EQ(model->LegendreP[K(n, m)], columns->LegendreColumn[n + 1])
+              << "P(" << n << ", " << m << ") of degree " << D << " at " << lat;
+        }
+      }
+      EXPECT_TRUE(model->LegendreColumn.Items == columns->LegendreColumn.Items);
+      EXPECT_TRUE(model->SectoralTerms.Items == columns->SectoralTerms.Items);
+    }
+  }
+}
+
 // A first call with a small degree must not leave later computations with half-built tables.
 TEST_F(EGM96Model, TheSquareRootTablesDoNotDependOnTheFirstCall) {
   WriteEgm96Files(bundle, kCorrections, kPotential);
