@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWindow>
 
 #include "tests/app/map_fixture.h"
@@ -118,6 +119,19 @@ TEST_F(Paint, TheBandOrThePanLineGoesOverTheMapAndThePenIsKept) {
   form->PanButtonDown = false;  // the pan tool armed, no drag
   form->imggeoid->Refresh();
   ExpectStretched(Rect(0, 0, 720, 361));
+}
+
+TEST_F(Paint, APaintDoesNotAskForAnother) {
+  int paints = 0;
+  form->imggeoid->OnPaint = [&](TObject* sender) {
+    ++paints;
+    form->imgGeoidPaint(sender);
+  };
+  form->imggeoid->Refresh();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(paints, 1);
 }
 
 TEST_F(Paint, RebuildCopiesTheColourImageDrawsCoastsAndKeepsACleanCopy) {
