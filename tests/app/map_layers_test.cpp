@@ -101,7 +101,20 @@ TEST_F(Coastlines, ThePenWidthFollowsTheScale) {
   const struct {
     double scale;
     int width;
-  } cases[] = {{278.0 / 180, 19}, {278.0 / 90, 9}, {20, 1}, {20.5, 3}, {25, 3}, {26, 2}, {31, 2}};
+  } cases[] = {// The home view and five zooms in, each doubling the scale; the export's scale.
+               {278.0 / 180, 19},
+               {278.0 / 90, 9},
+               {278.0 / 45, 4},
+               {278.0 / 22.5, 2},
+               {278.0 / 11.25, 3},
+               {278.0 / 5.625, 2},
+               {10, 3},
+               // Around the two close-in rules.
+               {20, 1},
+               {20.5, 3},
+               {25, 3},
+               {26, 2},
+               {0.75, 40}};
   AddCoastline({{100, 0}, {180, 0}});
   for (const auto& c : cases) {
     Fill(work, clWhite);
@@ -271,6 +284,34 @@ TEST_F(Cross, ErasesTheOldSquareFromTheCleanCopyAndDrawsTheNewCross) {
   EXPECT_EQ(box.Pen.Style, psDot);
   EXPECT_EQ(box.Pen.Width, 5);
   EXPECT_EQ(box.Pen.Color, clRed);
+}
+
+TEST_F(Cross, WidthAndArmFollowTheScale) {
+  UseGrid(800, 600, 2);
+  form->CrossVisible = true;
+  const TPoint at = Point(400, 300);
+  const struct {
+    double scale;
+    int width, arm;
+  } cases[] = {
+      {278.0 / 180, 38, 258}, {278.0 / 90, 19, 129}, {278.0 / 45, 9, 64}, {278.0 / 22.5, 4, 32},
+      {278.0 / 11.25, 2, 16}, {278.0 / 5.625, 1, 8}, {100, 0, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Fill(work, clWhite);
+    Fill(clean, clWhite);
+    form->ViewParams.ScaleX = form->ViewParams.ScaleY = c.scale;
+    form->DrawCrossPoint(work.Canvas(), at, at);
+    EXPECT_EQ(work.Canvas().Pen.Width, c.width);
+    int run = 0;  // across the horizontal arm, halfway out
+    for (int y = at.Y - 30; y <= at.Y + 30; ++y)
+      run += PixelOf(work, at.X + c.arm / 2, y) == clPurple;
+    EXPECT_EQ(run, std::max(c.width, 1));
+    EXPECT_EQ(PixelOf(work, at.X + c.arm, at.Y), clPurple);
+    EXPECT_EQ(PixelOf(work, at.X, at.Y - c.arm), clPurple);
+    EXPECT_EQ(PixelOf(work, at.X + c.arm + c.width / 2 + 2, at.Y), clWhite);
+    EXPECT_EQ(PixelOf(work, at.X, at.Y + c.arm + c.width / 2 + 2), clWhite);
+  }
 }
 
 TEST_F(Cross, SaveAndRestoreKeepOneSlotOfTheBoxCanvas) {

@@ -37,6 +37,8 @@ TEST_F(ViewTransform, LogToScreenRoundsHalvesToEvenWithoutClamping) {
       {4, 4, -225, 90, {-2, 0}},             // -2.5
       {8640, 4321, -10, 0, {-240, 2160}},    // a negative column, not one near the right edge
       {8640, 4321, 370, 95, {8880, -120}},   // 95 N: 4321 - 185 * 4321 / 180 = -120.03
+      {8640, 4321, 1e30f, -1e30f, {INT32_MAX, INT32_MAX}},  // saturates, never undefined
+      {8640, 4321, -1e30f, 1e30f, {INT32_MIN, INT32_MIN}},
   };
   for (const auto& c : cases) {
     form->MapWidth = c.width;
