@@ -1,4 +1,5 @@
 // The geoid colour image and the colour scale bar under the map.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +32,7 @@ void TfrmMain::DrawGeoidSpectral(TBitmap* aBmp, int32_t RowStart, double MinValu
         const int64_t index = r * cols + ColStart + x;
         TRGBTriple& pixel = row[x];
         if (index < 0 || index >= count) {
-          // A node outside the values is never read; its pixel stays black.
+          // A node outside the values is never read; its pixel is black.
           pixel = TRGBTriple{0, 0, 0};
           continue;
         }
