@@ -19,6 +19,21 @@ TScreen theScreen;
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   Application = this;
   Screen = &theScreen;
+  // Qt's start-up leaves the vector registers dirty (see ClearUpperVectorState).
+  ClearUpperVectorState();
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+__attribute__((target("avx"))) void ZeroUpper() { __builtin_ia32_vzeroupper(); }
+}  // namespace
+#endif
+
+void ClearUpperVectorState() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool hasAvx = __builtin_cpu_supports("avx");
+  if (hasAvx) ZeroUpper();
+#endif
 }
 
 TApplication::~TApplication() {

@@ -93,3 +93,8 @@ extern TScreen* Screen;
 
 // Routes message boxes through Qt for the running program.
 void InstallQtMessageService();
+
+// Clears the upper halves of the AVX registers of the calling thread. Libraries that Qt loads
+// can leave them dirty, and from then on plain SSE code, libm's pow among it, runs up to ten
+// times slower. Does nothing where there is no AVX.
+void ClearUpperVectorState();

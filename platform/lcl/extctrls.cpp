@@ -49,7 +49,10 @@ void Resize(QImage& backing, const QSize& size) {
 
 TPaintBox::TPaintBox(QWidget* parent)
     : QWidget(parent),
-      canvas_(std::make_unique<TCanvas>([this] { return &backing_; }, [this] { update(); })) {
+      canvas_(std::make_unique<TCanvas>([this] { return &backing_; },
+                                        [this] {
+                                          if (!painting_) update();
+                                        })) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -68,7 +71,15 @@ void TPaintBox::resizeEvent(QResizeEvent* event) {
 
 void TPaintBox::paintEvent(QPaintEvent*) {
   Resize(backing_, size());
-  if (OnPaint) FireEvent([this] { OnPaint(this); });
+  if (OnPaint) {
+    // Reset also when the handler's exception travels on to an outer handler.
+    struct Painting {
+      bool& flag;
+      ~Painting() { flag = false; }
+    } painting{painting_};
+    painting_ = true;
+    FireEvent([this] { OnPaint(this); });
+  }
   QPainter p(this);
   p.drawImage(0, 0, backing_);
 }

@@ -42,6 +42,8 @@ class TPaintBox : public QWidget {
   QImage backing_;
   std::unique_ptr<TCanvas> canvas_;
   TCursor cursor_ = crDefault;
+  // Drawing from the paint handler is shown by that same paint; it must not ask for another.
+  bool painting_ = false;
 };
 
 // An image control showing a picture; its canvas draws into the picture.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "platform/core/exceptions.h"
 
@@ -83,7 +84,93 @@ void TCanvas::Changed() const {
 
 void TCanvas::MoveTo(int x, int y) { PenPos = Point(x, y); }
 
+namespace {
+
+// Sets `count` three-byte pixels to `pixel`.
+void FillPixels24(uchar* dst, int count, const uchar pixel[3]) {
+  if (count < 64) {
+    for (int i = 0; i < count; ++i, dst += 3) {
+      dst[0] = pixel[0];
+      dst[1] = pixel[1];
+      dst[2] = pixel[2];
+    }
+    return;
+  }
+  std::memcpy(dst, pixel, 3);
+  // Doubling copies: a long run costs a handful of memcpy calls.
+  size_t done = 3, total = 3 * size_t(count);
+  while (done < total) {
+    const size_t n = std::min(done, total - done);
+    std::memcpy(dst + done, dst, n);
+    done += n;
+  }
+}
+
+}  // namespace
+
+// Qt paints three-byte pixels through a slow generic path that also hands large spans to its
+// thread pool. A copy-mode line on a 24-bit image is therefore rasterised onto a 32-bit scratch
+// image over the line's bounds, and the pixels it covers are set in the image: the same
+// rasteriser gives the same pixels, at a fraction of the cost.
+bool TCanvas::LineOn24Bit(QImage& image, int x0, int y0, int x1, int y1) {
+  if (image.format() != QImage::Format_BGR888 || Pen.Mode != pmCopy || Pen.Style == psClear) {
+    return false;
+  }
+  // Half the pen, the round caps and Qt's aliasing offset stay within this reach.
+  const int64_t reach = std::max(Pen.Width, 1) / 2 + 2;
+  const int64_t left = std::max<int64_t>(std::min(x0, x1) - reach, 0);
+  const int64_t top = std::max<int64_t>(std::min(y0, y1) - reach, 0);
+  const int64_t right = std::min<int64_t>(int64_t(std::max(x0, x1)) + reach + 1, image.width());
+  const int64_t bottom = std::min<int64_t>(int64_t(std::max(y0, y1)) + reach + 1, image.height());
+  if (left >= right || top >= bottom) return true;  // wholly outside the image
+  const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
+  // Short lines are cheap either way; huge ones would need a huge scratch image.
+  constexpr int64_t kMinScratchPixels = 1 << 12, kMaxScratchPixels = 1 << 22;
+  if (int64_t(w) * h < kMinScratchPixels || int64_t(w) * h > kMaxScratchPixels) return false;
+  if (scratch_.width() < w || scratch_.height() < h) {
+    // Sized for this line alone, so a long horizontal and a long vertical line never make it
+    // the size of the whole image.
+    scratch_ = QImage(std::max(w, 64), std::max(h, 64), QImage::Format_ARGB32_Premultiplied);
+    if (scratch_.isNull()) return false;
+  }
+  for (int y = 0; y < h; ++y) std::memset(scratch_.scanLine(y), 0, 4 * size_t(w));
+  QPainter p(&scratch_);
+  p.setClipRect(0, 0, w, h);
+  ApplyPen(p);
+  p.translate(-static_cast<int>(left), -static_cast<int>(top));
+  p.drawLine(x0, y0, x1, y1);
+  p.end();
+  const QColor c = ToQColor(Pen.Color, Qt::black);
+  const uchar pixel[3] = {static_cast<uchar>(c.blue()), static_cast<uchar>(c.green()),
+                          static_cast<uchar>(c.red())};
+  const uchar* scratchBits = scratch_.constBits();
+  const qsizetype scratchStride = scratch_.bytesPerLine();
+  uchar* imageBits = image.bits();
+  const qsizetype imageStride = image.bytesPerLine();
+  for (int y = 0; y < h; ++y) {
+    const auto* covered = reinterpret_cast<const uint32_t*>(scratchBits + y * scratchStride);
+    uchar* row = imageBits + (top + y) * imageStride + 3 * left;
+    for (int x = 0; x < w;) {
+      if (covered[x] == 0) {
+        ++x;
+        continue;
+      }
+      int end = x + 1;
+      while (end < w && covered[end] != 0) ++end;
+      FillPixels24(row + 3 * x, end - x, pixel);
+      x = end;
+    }
+  }
+  return true;
+}
+
 void TCanvas::LineTo(int x, int y) {
+  QImage* image = target_();
+  if (image && !image->isNull() && LineOn24Bit(*image, PenPos.X, PenPos.Y, x, y)) {
+    Changed();
+    PenPos = Point(x, y);
+    return;
+  }
   QPainter p;
   if (BeginPainter(p)) {
     ApplyPen(p);
@@ -246,20 +333,43 @@ void TCanvas::CopyRect(const TRect& destRect, const TCanvas& source, const TRect
     return;
   }
 
+  // Nearest source pixel for the centre of each destination pixel; -1 where the source has none.
+  std::vector<int> columns(size_t(x1 - x0), -1);
+  if (!emptySource) {
+    for (int x = x0; x < x1; ++x) {
+      const int sx = srcRect.Left + static_cast<int>(((int64_t(x - destRect.Left) * 2 + 1) * sw) /
+                                                     (2 * int64_t(dw)));
+      if (sx >= 0 && sx < src->width()) columns[x - x0] = sx;
+    }
+  }
+  const bool bgrToRgb32 = !emptySource && src->format() == QImage::Format_BGR888 &&
+                          (dst->format() == QImage::Format_RGB32 ||
+                           dst->format() == QImage::Format_ARGB32_Premultiplied ||
+                           dst->format() == QImage::Format_ARGB32);
   for (int y = y0; y < y1; ++y) {
-    // Nearest source row for the centre of the destination row.
     const int sy = emptySource
                        ? -1
                        : srcRect.Top + static_cast<int>(((int64_t(y - destRect.Top) * 2 + 1) * sh) /
                                                         (2 * int64_t(dh)));
-    for (int x = x0; x < x1; ++x) {
-      uint32_t rgb = 0;
-      if (!emptySource && sy >= 0 && sy < src->height()) {
-        const int sx = srcRect.Left + static_cast<int>(((int64_t(x - destRect.Left) * 2 + 1) * sw) /
-                                                       (2 * int64_t(dw)));
-        if (sx >= 0 && sx < src->width()) rgb = ReadPixel(*src, sx, sy);
+    const bool rowInside = sy >= 0 && !emptySource && sy < src->height();
+    if (bgrToRgb32) {
+      // The map box: 24-bit work bitmap onto the 32-bit backing image.
+      auto* drow = reinterpret_cast<uint32_t*>(dst->scanLine(y));
+      const uchar* srow = rowInside ? src->constScanLine(sy) : nullptr;
+      for (int x = x0; x < x1; ++x) {
+        const int sx = columns[x - x0];
+        if (srow && sx >= 0) {
+          const uchar* q = srow + 3 * sx;
+          drow[x] = 0xFF000000u | (uint32_t(q[2]) << 16) | (uint32_t(q[1]) << 8) | q[0];
+        } else {
+          drow[x] = 0xFF000000u;
+        }
       }
-      WritePixel(*dst, x, y, rgb);
+      continue;
+    }
+    for (int x = x0; x < x1; ++x) {
+      const int sx = columns[x - x0];
+      WritePixel(*dst, x, y, rowInside && sx >= 0 ? ReadPixel(*src, sx, sy) : 0);
     }
   }
   Changed();

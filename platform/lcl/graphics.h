@@ -91,8 +91,11 @@ class TCanvas {
   bool BeginPainter(QPainter& p) const;
   void ApplyPen(QPainter& p) const;
   void Changed() const;
+  bool LineOn24Bit(QImage& image, int x0, int y0, int x1, int y1);
   std::function<QImage*()> target_;
   std::function<void()> changed_;
+  // Where lines for 24-bit images are rasterised (kept between lines).
+  QImage scratch_;
 };
 
 enum TPixelFormat { pfDevice, pf24bit, pf32bit };
