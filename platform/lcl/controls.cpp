@@ -114,6 +114,12 @@ TLabel::TLabel(QWidget* parent, const std::string& caption)
   setWordWrap(false);
 }
 
+void TLabel::SetCaption(const std::string& s) {
+  const QString text = QString::fromStdString(s);
+  setText(text);
+  setProperty("Caption", text);
+}
+
 void TLabel::SetAlignment(TTextAlignment alignment) {
   switch (alignment) {
     case taCenter:

@@ -68,7 +68,8 @@ class TLabel : public QLabel {
  public:
   explicit TLabel(QWidget* parent, const std::string& caption = std::string());
   std::string Caption() const { return text().toStdString(); }
-  void SetCaption(const std::string& s) { setText(QString::fromStdString(s)); }
+  // Sets the text; watchers see each new caption as a change of the dynamic property "Caption".
+  void SetCaption(const std::string& s);
   void SetAlignment(TTextAlignment alignment);
 };
 
