@@ -39,7 +39,10 @@ bool ReadField(TFileStream& stream, TEGM2008GeoidGrid& grid, TByteArray& buffer,
 }  // namespace
 
 TEGM2008FullGrid::TEGM2008FullGrid()
-    : rowValues_(kMaxWindow), coefficients_(kMaxWindow), rowResults_(kMaxWindow) {
+    : rowValues_(kMaxWindow, TDoubleArray(kMaxWindow)),
+      rowCoefficients_(kMaxWindow, TDoubleArray(kMaxWindow)),
+      rowResults_(kMaxWindow),
+      coefficients_(kMaxWindow) {
   if (LoadGrid() != 0) throw Exception("Error: Egm2008GeoidGrid constructor failed.");
 }
 
@@ -121,11 +124,11 @@ int32_t TEGM2008FullGrid::Velmor(int32_t window, double latitude, double longitu
     // the nearest node.
     int64_t ilo, jlo;
     if (w % 2 == 0) {
-      ilo = static_cast<int64_t>(std::trunc(ri)) - w / 2 + 1;
-      jlo = static_cast<int64_t>(std::trunc(rj)) - w / 2 + 1;
+      ilo = static_cast<int64_t>(ri) - w / 2 + 1;
+      jlo = static_cast<int64_t>(rj) - w / 2 + 1;
     } else {
-      ilo = static_cast<int64_t>(std::trunc(ri + 0.5L)) - (w - 1) / 2;
-      jlo = static_cast<int64_t>(std::trunc(rj + 0.5L)) - (w - 1) / 2;
+      ilo = static_cast<int64_t>(ri + 0.5L) - (w - 1) / 2;
+      jlo = static_cast<int64_t>(rj + 0.5L) - (w - 1) / 2;
     }
     // The border keeps every window of a loaded grid inside it; never read past it anyway.
     if (ilo < 0 || ilo + w > RowCount || jlo < 0 || jlo + w > ColCount ||
@@ -135,13 +138,25 @@ int32_t TEGM2008FullGrid::Velmor(int32_t window, double latitude, double longitu
     const double x = rj - static_cast<long double>(jlo);
     const double y = ri - static_cast<long double>(ilo);
 
-    // A spline along each window row, south to north, then one across the row results.
+    // A spline along each window row, south to north (all rows set up side by side), then one
+    // across the row results.
     const float* grid = Grid.Data();
+    // Ask for every row's nodes at once: the rows lie far apart, and waiting for them one after
+    // the other would cost more than the splines.
     for (int32_t r = 0; r < w; ++r) {
       const float* node = grid + (RowCount - 1 - (ilo + r)) * static_cast<int64_t>(ColCount) + jlo;
-      for (int32_t c = 0; c < w; ++c) rowValues_[c] = node[c];
-      if (InitSpline(w, rowValues_, coefficients_) != 0) return 1;
-      rowResults_[r] = Spline(x, rowValues_, coefficients_, w);
+      __builtin_prefetch(node);
+      __builtin_prefetch(node + w / 2);
+      __builtin_prefetch(node + w - 1);
+    }
+    for (int32_t r = 0; r < w; ++r) {
+      const float* node = grid + (RowCount - 1 - (ilo + r)) * static_cast<int64_t>(ColCount) + jlo;
+      TDoubleArray& values = rowValues_[r];
+      for (int32_t c = 0; c < w; ++c) values[c] = node[c];
+    }
+    InitSplines(w, w, rowValues_.data(), rowCoefficients_.data());
+    for (int32_t r = 0; r < w; ++r) {
+      rowResults_[r] = Spline(x, rowValues_[r], rowCoefficients_[r], w);
     }
     if (InitSpline(w, rowResults_, coefficients_) != 0) return 1;
     geoidHeight = Spline(y, rowResults_, coefficients_, w);

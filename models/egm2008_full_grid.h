@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/utilities.h"
 #include "models/egm2008_geoid_grid.h"
@@ -35,7 +36,8 @@ class TEGM2008FullGrid : public TEGM2008GeoidGrid {
 
  private:
   // The window's working storage, reused from call to call: no allocation per point.
-  TDoubleArray rowValues_;
-  TDoubleArray coefficients_;
+  std::vector<TDoubleArray> rowValues_;        // one array per window row
+  std::vector<TDoubleArray> rowCoefficients_;  // and its spline coefficients
   TDoubleArray rowResults_;
+  TDoubleArray coefficients_;
 };

@@ -123,13 +123,14 @@ int32_t TEGM2008GeoidGrid::SWGridIndices(double latitude, double longitude, int3
   if (!(latitude >= SouthLat && latitude <= north)) return 1;
   if (!std::isfinite(longitude)) return 1;
   const double lon = egm2008::FoldLongitude(longitude);
-  const long double qi = std::trunc((latitude + kHalfPi) / LatStep);
-  const long double qj = std::trunc(lon / static_cast<long double>(LonStep));
+  const long double qi = (latitude + kHalfPi) / LatStep;
+  const long double qj = lon / static_cast<long double>(LonStep);
   // A zero step or a quotient past the integer range: no node.
   constexpr long double kMax = std::numeric_limits<int32_t>::max();
-  const long double i = BorderCells + qi;
-  const long double j = BorderCells + qj;
-  if (!(i >= 0 && i <= kMax && j >= 0 && j <= kMax)) return 1;
+  if (!(std::fabs(qi) <= kMax && std::fabs(qj) <= kMax)) return 1;
+  const int64_t i = BorderCells + static_cast<int64_t>(qi);  // whole parts, cut toward zero
+  const int64_t j = BorderCells + static_cast<int64_t>(qj);
+  if (i < 0 || i > kMax || j < 0 || j > kMax) return 1;
   row = static_cast<int32_t>(i);
   col = static_cast<int32_t>(j);
   return 0;
@@ -160,18 +161,33 @@ int32_t TEGM2008GeoidGrid::LoadGridCoords(int32_t row, int32_t col, double& lati
 int32_t TEGM2008GeoidGrid::InitSpline(int32_t n, const TDoubleArray& y, TDoubleArray& r) {
   if (MaxWindow != kMaxWindow || n < 3 || n > MaxWindow) return 1;
   if (y.size() < static_cast<size_t>(n) || r.size() < static_cast<size_t>(n)) return 1;
-  // 0-based here: y[0..n-1], r[0..n-1].
+  InitSplines(n, 1, &y, &r);
+  return 0;
+}
+
+void TEGM2008GeoidGrid::InitSplines(int32_t n, int32_t lanes, const TDoubleArray* y,
+                                    TDoubleArray* r) {
+  // 0-based here: y[0..n-1], r[0..n-1]. The elimination factors q depend on n alone.
   std::array<double, kMaxWindow> q;
   q[0] = 0;
-  r[0] = 0;
+  for (int32_t l = 0; l < lanes; ++l) r[l][0] = 0;
   for (int32_t k = 1; k < n - 1; ++k) {
     const double p = q[k - 1] / 2.0L + 2;
     q[k] = -0.5L / p;
-    r[k] = (3 * ((y[k + 1] - 2 * static_cast<long double>(y[k])) + y[k - 1]) - r[k - 1] / 2.0L) / p;
+    for (int32_t l = 0; l < lanes; ++l) {
+      const TDoubleArray& yl = y[l];
+      TDoubleArray& rl = r[l];
+      rl[k] =
+          (3 * ((yl[k + 1] - 2 * static_cast<long double>(yl[k])) + yl[k - 1]) - rl[k - 1] / 2.0L) /
+          p;
+    }
   }
-  r[n - 1] = 0;
-  for (int32_t k = n - 2; k >= 1; --k) r[k] = q[k] * static_cast<long double>(r[k + 1]) + r[k];
-  return 0;
+  for (int32_t l = 0; l < lanes; ++l) r[l][n - 1] = 0;
+  for (int32_t k = n - 2; k >= 1; --k) {
+    for (int32_t l = 0; l < lanes; ++l) {
+      r[l][k] = q[k] * static_cast<long double>(r[l][k + 1]) + r[l][k];
+    }
+  }
 }
 
 double TEGM2008GeoidGrid::Spline(double x, const TDoubleArray& y, const TDoubleArray& r,

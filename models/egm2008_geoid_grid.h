@@ -83,4 +83,9 @@ class TEGM2008GeoidGrid {
   double WestLon;    // radians, column 0
   double LatStep;    // radians
   double LonStep;    // radians
+
+ protected:
+  // InitSpline on `lanes` pairs of arrays side by side, unchecked: the same operations on each,
+  // so that the divisions of independent splines overlap instead of waiting on each other.
+  void InitSplines(int32_t n, int32_t lanes, const TDoubleArray* y, TDoubleArray* r);
 };

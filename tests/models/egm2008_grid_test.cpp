@@ -28,6 +28,7 @@ class BareGrid : public TEGM2008GeoidGrid {
  public:
   int32_t Velmor(int32_t, double, double, double& n) override { return n = 0, 1; }
   int32_t Velmor(double, double, double& n) override { return n = 0, 1; }
+  using TEGM2008GeoidGrid::InitSplines;
 };
 
 void ExpectConstructionFails(const std::string& what) {
@@ -308,6 +309,24 @@ TEST(NaturalSpline, SolvesTheSplineEquationsAndPassesThroughItsNodes) {
     for (int32_t k = 0; k < n; ++k) EXPECT_NEAR(grid.Spline(k, y, r, n), y[k], 1e-12) << n;
     for (double x : {-2.5, 0.37, n / 2.0 + 0.61, n - 1.2, n + 3.3}) {
       EXPECT_NEAR(grid.Spline(x, y, r, n), NaturalSpline(y, x), 1e-9) << n << ", " << x;
+    }
+  }
+}
+
+TEST(NaturalSpline, SplinesSetUpSideBySideMatchSplinesSetUpAlone) {
+  BareGrid grid;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> value(-120, 90);
+  for (int32_t n : {3, 11, 20}) {
+    std::vector<TDoubleArray> y(n, TDoubleArray(n)), together(n, TDoubleArray(n));
+    for (TDoubleArray& lane : y) {
+      for (double& v : lane) v = static_cast<float>(value(random));
+    }
+    grid.InitSplines(n, n, y.data(), together.data());
+    for (int32_t l = 0; l < n; ++l) {
+      TDoubleArray alone(n);
+      ASSERT_EQ(grid.InitSpline(n, y[l], alone), 0);
+      EXPECT_EQ(together[l], alone) << "n " << n << ", lane " << l;
     }
   }
 }
