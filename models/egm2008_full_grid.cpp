@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
@@ -20,7 +21,7 @@ constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 // writes its step with a few decimals still loads, and no node moves by a visible amount.
 constexpr double kSpanTolerance = 1e-3;
 
-bool SpansExactly(int32_t steps, double stepDeg, double spanDeg) {
+bool Spans(int32_t steps, double stepDeg, double spanDeg) {
   return std::fabs(steps * static_cast<long double>(stepDeg) - spanDeg) <= kSpanTolerance * stepDeg;
 }
 
@@ -72,7 +73,7 @@ int32_t TEGM2008FullGrid::LoadGrid() {
         lonStepDeg > 0)) {
     return 1;
   }
-  if (!SpansExactly(LatRows - 1, latStepDeg, 180) || !SpansExactly(LonSteps, lonStepDeg, 360)) {
+  if (!Spans(LatRows - 1, latStepDeg, 180) || !Spans(LonSteps, lonStepDeg, 360)) {
     return 1;
   }
   const int64_t rows = 2 * static_cast<int64_t>(BorderCells) + LatRows;
@@ -89,7 +90,12 @@ int32_t TEGM2008FullGrid::LoadGrid() {
   if (values > (std::numeric_limits<int64_t>::max() - kHeaderBytes) / 4) return 1;
   if (stream.Size() < kHeaderBytes + 4 * values) return 1;
 
-  TByteArray row(static_cast<size_t>(rowBytes));
+  TByteArray row;
+  try {
+    row.resize(static_cast<size_t>(rowBytes));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory("Out of memory");
+  }
   Grid.Clear();  // a reload never holds two grids at once
   Grid.SetLength(static_cast<size_t>(values));
   if (Grid.Length() < static_cast<size_t>(values)) return 1;

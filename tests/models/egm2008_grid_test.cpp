@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <string>
@@ -83,6 +85,33 @@ TEST(Egm2008GridFile, GeometryAndValuesComeFromTheFile) {
     }
     EXPECT_EQ(mismatches, 0);
   }
+}
+
+TEST(Egm2008GridFile, TheFullSizeGridLoadsWithItsGeometry) {
+  const GridHeader full{10, 4321, 8640, 1.0 / 24, 1.0 / 24};
+  const auto bigEndian = [](float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return std::string{static_cast<char>(bits >> 24), static_cast<char>(bits >> 16),
+                       static_cast<char>(bits >> 8), static_cast<char>(bits)};
+  };
+  // The first and the last value; between them a hole in the file that reads as zeros.
+  GridBundle bundle;
+  bundle.WriteBytes(GridHeaderBytes(full) + bigEndian(-12.5f));
+  std::filesystem::resize_file(bundle.GridPath(), 28 + 4 * 4341 * 8661 - 4);
+  std::ofstream(bundle.GridPath(), std::ios::binary | std::ios::app) << bigEndian(77.25f);
+
+  TEGM2008FullGrid grid;
+  EXPECT_EQ(grid.RowCount, 4341);
+  EXPECT_EQ(grid.ColCount, 8661);
+  EXPECT_NEAR(grid.LatStep, M_PI / 4320, 1e-18);
+  EXPECT_NEAR(grid.LonStep, M_PI / 4320, 1e-18);
+  EXPECT_NEAR(grid.SouthLat, -M_PI / 2 - 10 * M_PI / 4320, 1e-15);
+  EXPECT_NEAR(grid.WestLon, -10 * M_PI / 4320, 1e-15);
+  ASSERT_EQ(grid.Grid.Length(), 37597401u);
+  EXPECT_EQ(grid.Grid[0], -12.5f);         // node (4340, 0)
+  EXPECT_EQ(grid.Grid[37597400], 77.25f);  // node (0, 8660)
+  EXPECT_EQ(grid.Grid[37597400 / 2], 0.0f);
 }
 
 TEST(Egm2008GridFile, NamesItsFileUnderTheResourcesFolder) {
