@@ -189,6 +189,26 @@ BENCHMARK(BM_BilinearComputeInOneArea)
     ->ComputeStatistics("min", Least)
     ->Unit(benchmark::kNanosecond);
 
+// The four nodes around each globe point read with nothing else: double-precision indices, no
+// checks, no fold, no weights. What any bilinear read of these points costs at least here.
+void BM_FourNodesAtGlobePoints(benchmark::State& state) {
+  const TEGM2008FullGrid& grid = SharedGrid();
+  const Points& points = GlobePoints();
+  const size_t count = points.lat.size();
+  const float* values = grid.Grid.Data();
+  size_t n = 0;
+  for (auto _ : state) {
+    const double lon = points.lon[n] < 0 ? points.lon[n] + 2 * M_PI : points.lon[n];
+    const int64_t i = static_cast<int64_t>((points.lat[n] + M_PI / 2) / grid.LatStep) + 10;
+    const int64_t j = static_cast<int64_t>(lon / grid.LonStep) + 10;
+    const float* south = values + (grid.RowCount - 1 - i) * int64_t{grid.ColCount} + j;
+    const float* north = south - grid.ColCount;
+    benchmark::DoNotOptimize(south[0] + south[1] + north[0] + north[1]);
+    if (++n == count) n = 0;
+  }
+}
+BENCHMARK(BM_FourNodesAtGlobePoints)->ComputeStatistics("min", Least)->Unit(benchmark::kNanosecond);
+
 // One dependent read of a random grid value after another: the memory's latency, the floor of
 // any interpolation at points spread over the globe.
 void BM_RandomGridRead(benchmark::State& state) {
