@@ -1,5 +1,86 @@
 // Compute: the typed point with the chosen model, and the model descriptions.
-#include "app/main.h"
+#include <cmath>
 
-void TfrmMain::cmdComputeClick(TObject*) {}
-void TfrmMain::cmbGeoidModelChange(TObject*) {}
+#include "app/main.h"
+#include "models/egm2008_full_grid.h"
+#include "models/f477.h"
+#include "platform/core/messages.h"
+#include "platform/core/numbers.h"
+#include "platform/lcl/application.h"
+
+namespace {
+
+// Degrees to radians, as the EGM2008 model expects them.
+constexpr double kDegToRad = 0.017453292519943295;
+
+// Brings a longitude into 0..360 by whole turns; the turns are counted, not stepped, so any
+// size takes the same time.
+double LongitudeIn0To360(double lon) {
+  if (!std::isfinite(lon) || (lon >= 0 && lon <= 360)) return lon;
+  double r = std::fmod(lon, 360.0);
+  if (r < 0) r += 360.0;
+  return r;
+}
+
+}  // namespace
+
+void TfrmMain::cmdComputeClick(TObject*) {
+  double lat = 0, lon = 0, h = 0;
+  const bool latValid = IsValidEntry(txtLat->Text());
+  if (latValid) lat = ExtractAngleNumber(txtLat->Text());
+  const bool lonValid = IsValidEntry(txtLong->Text());
+  if (lonValid) lon = ExtractAngleNumber(txtLong->Text());
+  if (!latValid && !lonValid) {
+    ShowMessage("Input latitude/longitufe is not valid.");
+    return;
+  }
+  if (!latValid) {
+    ShowMessage("Input latitude is not valid.");
+    return;
+  }
+  if (!lonValid) {
+    ShowMessage("Input longitude is not valid.");
+    return;
+  }
+  const bool hasHeight = IsValidEntry(txtEllHi->Text());
+  if (hasHeight) h = ExtractAngleNumber(txtEllHi->Text());
+
+  double n;
+  if (cmbGeoidModel->ItemIndex() == 0) {
+    Egm96Model->Latitude = lat;
+    Egm96Model->Longitude = lon;
+    Egm96Model->Compute();
+    n = Egm96Model->GeoidUndulation;
+  } else {
+    Egm2008Model->Latitude = lat * kDegToRad;
+    Egm2008Model->Longitude = lon * kDegToRad;
+    Screen->SetCursor(crHourGlass);
+    Egm2008Model->UseBilinear = false;
+    Egm2008Model->Compute();
+    Screen->SetCursor(crDefault);
+    n = Egm2008Model->GeoidUndulation;
+  }
+  CrossVisible = true;
+
+  CrossPt = LogToScreen(static_cast<float>(LongitudeIn0To360(lon)), static_cast<float>(lat));
+  imggeoid->Refresh();
+  OldCrossPt = CrossPt;
+
+  txtVelmor->SetText(Format("%8.4f", n));
+  if (hasHeight) txtMslHi->SetText(Format("%8.3f", h - n));
+  if (DataMode == dmFile) ComputeLoadedFile();
+}
+
+void TfrmMain::cmbGeoidModelChange(TObject*) {
+  if (cmbGeoidModel->ItemIndex() == 1) {
+    labModelInfo->SetCaption(
+        "EGM2008 Geopotential Model to degree and order 2159. This model uses a 2.5-minute grid "
+        "of point values in the tide-free system. This block calculates geoid heights to an "
+        "accuracy of 0.001 m for this model.");
+  } else if (cmbGeoidModel->ItemIndex() == 0) {
+    labModelInfo->SetCaption(
+        "EGM96 Geopotential Model to degree and order 360. This model uses a 15-minute grid of "
+        "point values in the tide-free system. This block calculates geoid heights to an "
+        "accuracy of 0.01 m for this model.");
+  }
+}
