@@ -1,13 +1,287 @@
 // Coordinate files: import, records, navigation, save, and the computation of a loaded file.
-#include "app/main.h"
+#include <cmath>
+#include <memory>
 
-void TfrmMain::mnuFileOpenClick(TObject*) {}
+#include "app/importformat.h"
+#include "app/inoutgrid.h"
+#include "app/main.h"
+#include "models/egm2008_full_grid.h"
+#include "platform/core/delimited.h"
+#include "platform/core/exceptions.h"
+#include "platform/core/files.h"
+#include "platform/core/messages.h"
+#include "platform/core/numbers.h"
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295;
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// A field is a number when the whole of it reads as one: an optional sign, digits with at most
+// one decimal point, an optional exponent; and its value fits a double, so that nothing
+// unbounded ever reaches the models.
+bool IsNumberField(const std::string& f) {
+  size_t i = 0;
+  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+  size_t digits = 0;
+  bool point = false;
+  for (; i < f.size(); ++i) {
+    if (IsDigitChar(f[i])) {
+      ++digits;
+    } else if (f[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
+    ++i;
+    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
+    size_t expDigits = 0;
+    while (i < f.size() && IsDigitChar(f[i])) {
+      ++i;
+      ++expDigits;
+    }
+    if (expDigits == 0) return false;
+  }
+  double value;
+  return i == f.size() && TryStrToFloat(f, value);
+}
+
+// Fields per line, and which of them must be numbers, by column order.
+int FieldCount(TFileFormat layout) {
+  switch (layout) {
+    case fmNE:
+      return 2;
+    case fmNEZ:
+    case fmPNE:
+      return 3;
+    case fmPNEZ:
+      return 4;
+  }
+  return 0;
+}
+
+bool HasPointId(TFileFormat layout) { return layout == fmPNE || layout == fmPNEZ; }
+bool HasHeight(TFileFormat layout) { return layout == fmNEZ || layout == fmPNEZ; }
+
+// Joins fields with commas; a field that would not split back unchanged (a point id holding
+// blanks, commas or a leading quote) is quoted the way the splitting reads it.
+std::string JoinRecord(const std::vector<std::string>& fields, size_t count) {
+  std::string record;
+  for (size_t i = 0; i < count; ++i) {
+    if (i) record += ',';
+    record += QuoteDelimitedField(fields[i], ',', '"');
+  }
+  return record;
+}
+
+// The record with its separating commas turned into `separator`; commas inside a quoted point
+// id stay.
+std::string WithSeparator(const std::string& record, char separator) {
+  std::string out;
+  out.reserve(record.size());
+  bool fieldStart = true;
+  bool quoted = false;
+  for (size_t i = 0; i < record.size(); ++i) {
+    const char c = record[i];
+    if (quoted) {
+      out += c;
+      if (c == '"') {
+        if (i + 1 < record.size() && record[i + 1] == '"') {
+          out += record[++i];
+        } else {
+          quoted = false;
+        }
+      }
+      continue;
+    }
+    if (c == ',') {
+      out += separator;
+      fieldStart = true;
+      continue;
+    }
+    if (fieldStart && c == '"') quoted = true;
+    if (c != ' ') fieldStart = false;
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void TfrmMain::mnuFileOpenClick(TObject*) {
+  std::vector<std::string> fields;
+  DefaultFormatSettings.DecimalSeparator = '.';
+  PointList->clear();
+  DataLoaded = false;
+  if (!dlgOpenFile.Execute()) return;
+  const std::string fileName = dlgOpenFile.FileName;
+  frmSpecFormat->SpecifiedFormat(fileName);
+  frmSpecFormat->ShowModal();
+
+  const TFileFormat layout = frmSpecFormat->DataOrder;
+  if (frmSpecFormat->ImportAccepted) {
+    const size_t count = static_cast<size_t>(FieldCount(layout));
+    const size_t firstNumber = HasPointId(layout) ? 1 : 0;
+    try {
+      TTextReader reader(fileName);
+      std::string line;
+      while (!reader.Eof()) {
+        reader.ReadLn(line);
+        SplitDelimited(line, ',', '"', fields);
+        if (fields.size() != count) continue;
+        bool numbers = true;
+        for (size_t i = firstNumber; i < count && numbers; ++i) numbers = IsNumberField(fields[i]);
+        if (numbers) PointList->push_back(JoinRecord(fields, count));
+      }
+      reader.Close();
+    } catch (...) {
+      // A file that breaks off part-way gives no records at all: half a file is no file.
+      PointList->clear();
+      PointList->shrink_to_fit();
+      throw;
+    }
+    // Taken exactly when it gave records; a trailing empty line no longer refuses a file.
+    DataLoaded = !PointList->empty();
+  }
+  PointGrid->ClearContents();
+
+  if (DataLoaded) {
+    CrossVisible = true;
+    CurrentIndex = 0;
+    PointGrid->FileFormat = layout;
+    FileFormat = layout;
+    PointGrid->SetRowStrings(*PointList);
+    const TPoint2D p = FillLatLong(layout, CurrentIndex);
+    PlaceCrossAt(p);
+    DataMode = dmFile;
+    cmdPrev->setEnabled(true);
+    cmdNext->setEnabled(true);
+    stbMain->SetPanelText(1, "Opened file : " + fileName);
+  }
+}
+
 void TfrmMain::tbtOpenFileClick(TObject* Sender) { mnuFileOpenClick(Sender); }
-void TfrmMain::mnuFileSaveasClick(TObject*) {}
+
+void TfrmMain::PlaceCrossAt(TPoint2D p) {
+  float x = p.X;
+  // Whole turns at once: the same place as stepping by 360, in bounded time.
+  if (x < 0 || x > 360) {
+    x = static_cast<float>(std::fmod(static_cast<double>(x), 360.0));
+    if (x < 0) x += 360.0f;
+  }
+  CrossPt = LogToScreen(x, p.Y);
+  imggeoid->Refresh();
+  OldCrossPt = CrossPt;
+}
+
+TPoint2D TfrmMain::FillLatLong(TFileFormat layout, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= PointList->size()) RaiseListIndexError(index);
+  const std::vector<std::string> f = SplitDelimited((*PointList)[index], ',', '"');
+  const size_t n = f.size();
+  auto field = [&](size_t i) -> const std::string& {
+    if (i >= n) RaiseListIndexError(static_cast<long>(i));
+    return f[i];
+  };
+  const size_t lat = HasPointId(layout) ? 1 : 0;
+  txtLat->SetText(field(lat));
+  txtLong->SetText(field(lat + 1));
+  const TPoint2D result = Point2D(static_cast<float>(StrToFloat(field(lat + 1))),
+                                  static_cast<float>(StrToFloat(field(lat))));
+  if (HasHeight(layout)) {
+    // lat, lon, Z, then N and H once computed.
+    if (n > lat + 3) txtVelmor->SetText(f[lat + 3]);
+    if (n > lat + 4) {
+      txtEllHi->SetText(f[lat + 2]);
+      txtMslHi->SetText(f[lat + 4]);
+    }
+  } else if (n > lat + 2) {
+    txtVelmor->SetText(f[lat + 2]);
+  }
+  return result;
+}
+
+void TfrmMain::cmdNextClick(TObject*) {
+  const int32_t count = static_cast<int32_t>(PointList->size());
+  if (count > 1 && CurrentIndex >= 0 && CurrentIndex < count - 1) {
+    ++CurrentIndex;
+    PointGrid->SetRow(CurrentIndex + 2);
+    PlaceCrossAt(FillLatLong(FileFormat, CurrentIndex));
+  }
+}
+
+void TfrmMain::cmdPrevClick(TObject*) {
+  const int32_t count = static_cast<int32_t>(PointList->size());
+  if (count > 1 && CurrentIndex > 0 && CurrentIndex < count) {
+    --CurrentIndex;
+    PointGrid->SetRow(CurrentIndex + 2);
+    PlaceCrossAt(FillLatLong(FileFormat, CurrentIndex));
+  }
+}
+
+void TfrmMain::mnuFileSaveasClick(TObject*) {
+  if (!DataLoaded) return;
+  if (!SaveDialog1.Execute()) return;
+  const char separator = SaveDialog1.FilterIndex == 2 ? '\t' : ',';
+  const std::string fileName = SaveDialog1.FileName;
+  try {
+    TTextWriter writer(fileName);
+    for (const std::string& record : *PointList) {
+      writer.Write((separator == ',' ? record : WithSeparator(record, separator)) + "\n");
+    }
+    writer.Close();
+  } catch (const EInOutError& e) {
+    ShowMessage(std::string("File handling error occurred. Details: ") + e.ClassName() + "/" +
+                e.Message());
+    return;
+  }
+  const std::string message = "File : " + fileName + " has been saved successfully.";
+  ShowMessage(message);
+  stbMain->SetPanelText(1, message);
+}
+
 void TfrmMain::tbtSaveAsClick(TObject* Sender) { mnuFileSaveasClick(Sender); }
-TPoint2D TfrmMain::FillLatLong(TFileFormat, int32_t) { return Point2D(0, 0); }
-void TfrmMain::cmdNextClick(TObject*) {}
-void TfrmMain::cmdPrevClick(TObject*) {}
-void TfrmMain::ComputeLoadedFile() {}
-double TfrmMain::ComputeGeoHeight(double, double) { return 0; }
-void TfrmMain::PlaceCrossAt(TPoint2D) {}
+
+double TfrmMain::ComputeGeoHeight(double latitude, double longitude) {
+  Egm2008Model->Latitude = latitude * kDegToRad;
+  Egm2008Model->Longitude = longitude * kDegToRad;
+  Egm2008Model->UseBilinear = false;
+  Egm2008Model->Compute();
+  return Egm2008Model->GeoidUndulation;
+}
+
+void TfrmMain::ComputeLoadedFile() {
+  // Without a record of the loaded file to show (a later import was cancelled or refused)
+  // there is nothing to compute.
+  if (PointList->empty() || CurrentIndex < 0 ||
+      static_cast<size_t>(CurrentIndex) >= PointList->size()) {
+    return;
+  }
+  std::vector<std::string> fields;
+  const size_t count = static_cast<size_t>(FieldCount(FileFormat));
+  const size_t lat = HasPointId(FileFormat) ? 1 : 0;
+  const bool withHeight = HasHeight(FileFormat);
+  const size_t total = PointList->size();
+  for (size_t r = 0; r < total; ++r) {
+    std::string& record = (*PointList)[r];
+    SplitDelimited(record, ',', '"', fields);
+    if (fields.size() < count) RaiseListIndexError(static_cast<long>(fields.size()));
+    const double h = withHeight ? StrToFloat(fields[lat + 2]) : 0;
+    const double lon = StrToFloat(fields[lat + 1]);
+    const double latitude = StrToFloat(fields[lat]);
+    const double n = ComputeGeoHeight(latitude, lon);
+    std::string rebuilt = JoinRecord(fields, count);
+    rebuilt += ',';
+    rebuilt += Format("%8.4f", n);
+    if (withHeight) {
+      rebuilt += ',';
+      rebuilt += Format("%8.3f", h - n);
+    }
+    record = std::move(rebuilt);
+  }
+  PointGrid->SetRowStrings(*PointList);
+  FillLatLong(FileFormat, CurrentIndex);
+}

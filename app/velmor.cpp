@@ -1,4 +1,5 @@
-// The program block: title, splash, the three windows, the event loop.
+#include "app/velmor.h"
+
 #include <QSurfaceFormat>
 
 #include "about/about.h"
@@ -7,18 +8,19 @@
 #include "app/splash.h"
 #include "platform/lcl/application.h"
 
-int main(int argc, char** argv) {
+void PrepareDisplay() {
   // The about window's globe is drawn with the fixed-function pipeline.
   QSurfaceFormat format;
   format.setVersion(2, 1);
   format.setProfile(QSurfaceFormat::CompatibilityProfile);
   QSurfaceFormat::setDefaultFormat(format);
+}
 
-  TApplication app(argc, argv);
-  InstallQtMessageService();
+int RunProgramBlock() {
   Application->Title = "Quorvane v1.05";
   Application->Initialize();
 
+  // Owned by the program, never the main form: it is created by its own constructor.
   frmSplash = new TfrmSplash();
   frmSplash->Show();
   Application->ProcessMessages();
@@ -30,10 +32,16 @@ int main(int argc, char** argv) {
     delete frmSplash;
     frmSplash = nullptr;
     Application->DestroyForms();
+    frmMain = nullptr;
     return 1;
   }
   Application->CreateForm(frmSpecFormat);
   Application->CreateForm(FrmAbout);
   Application->Run();
+  delete frmSplash;  // normally gone already: the main window's show handler frees it
+  frmSplash = nullptr;
+  frmMain = nullptr;
+  frmSpecFormat = nullptr;
+  FrmAbout = nullptr;
   return 0;
 }

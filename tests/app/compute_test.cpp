@@ -10,6 +10,7 @@
 #include "models/f477.h"
 #include "platform/core/numbers.h"
 #include "platform/lcl/application.h"
+#include "tests/app/main_window_fixture.h"
 #include "tests/support/bundle_fixture.h"
 #include "tests/support/egm96_files.h"
 #include "tests/support/grid_writer.h"
@@ -17,45 +18,19 @@
 
 namespace {
 
-using testsupport::BundleFixture;
 using testsupport::MessageRecorder;
 
-constexpr char kGridName[] = "geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted";
-
-// A 1-degree world grid with 10 border cells.
-const testsupport::GridHeader kHeader{10, 181, 360, 1.0, 1.0};
-
-// The main window with both models loaded from a bundle of fixture files, and no map drawn.
+// The main window started on fixture files, and its Compute.
 class ComputeTest : public testing::Test {
  protected:
   void Load(const testsupport::GridFunction& grid, bool realEgm96 = false) {
-    form.reset();
-    bundle.reset();  // one bundle at a time: each points the program at its own folder
-    bundle = std::make_unique<BundleFixture>();
-    testsupport::WriteGridFile(bundle->ResourcesPath() + kGridName, kHeader, grid);
-    if (realEgm96) {
-      const std::string folder = testsupport::SharedEgm96Folder();
-      bundle->CopyResource(folder + "/corrcoef", "geoids/corrcoef");
-      bundle->CopyResource(folder + "/egm96", "geoids/egm96");
-    } else {
-      testsupport::WriteEgm96Files(*bundle, {}, {});
-    }
-    form = std::make_unique<TfrmMain>();
-    form->Egm96Model = new TEGM96Undulation();
-    form->Egm2008Model = new TEGM2008FullGrid();
-    form->MapWidth = form->Egm2008Model->LonSteps;
-    form->MapHeight = form->Egm2008Model->LatRows;
-    form->Show();
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    if (form) {
-      form->Hide();
-      delete form->Egm96Model;
-      delete form->Egm2008Model;
-      form->Egm96Model = nullptr;
-      form->Egm2008Model = nullptr;
-    }
+    window.reset();  // one bundle at a time: each points the program at its own folder
+    testsupport::MainWindowOptions options;
+    options.grid = grid;
+    options.realEgm96 = realEgm96;
+    window = std::make_unique<testsupport::MainWindowFixture>(options);
+    form = window->form.get();
+    ASSERT_TRUE(window->StartupErrors.empty());
   }
   void Type(const std::string& lat, const std::string& lon, const std::string& h = "") {
     MessageRecorder quiet;
@@ -65,8 +40,8 @@ class ComputeTest : public testing::Test {
   }
   void Compute() { form->cmdCompute->click(); }
 
-  std::unique_ptr<BundleFixture> bundle;
-  std::unique_ptr<TfrmMain> form;
+  std::unique_ptr<testsupport::MainWindowFixture> window;
+  TfrmMain* form = nullptr;
 };
 
 TEST_F(ComputeTest, InvalidTextsGiveOneMessageAndChangeNothing) {
@@ -142,9 +117,7 @@ TEST_F(ComputeTest, ResultsAreFormattedToFourAndThreeDecimals) {
     Compute();
     EXPECT_EQ(form->txtVelmor->Text(), c.n);
     EXPECT_EQ(form->txtMslHi->Text(), c.orthometric);
-    TearDown();
   }
-  form.reset();
 }
 
 TEST_F(ComputeTest, Egm2008AtANodeShowsTheNodeValue) {

@@ -11,7 +11,10 @@ namespace {
 
 class MainWindowLayout : public testing::Test {
  protected:
-  void SetUp() override { form = std::make_unique<TfrmMain>(); }
+  void SetUp() override {
+    form = std::make_unique<TfrmMain>();
+    form->OnShow = nullptr;  // no models here: the layout alone
+  }
   std::unique_ptr<TfrmMain> form;
 };
 

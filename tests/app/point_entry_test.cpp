@@ -19,6 +19,7 @@ class PointEntry : public testing::Test {
   void SetUp() override {
     DefaultFormatSettings.DecimalSeparator = '.';
     form = std::make_unique<TfrmMain>();
+    form->OnShow = nullptr;  // no models here: the boxes alone
     form->Show();
     QApplication::processEvents();
   }

@@ -1,0 +1,4 @@
+// Help > About.
+#include "app/main.h"
+
+void TfrmMain::mnuHelpAboutClick(TObject*) {}
