@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/importformat.h"
+#include "app/inoutgrid.h"
+#include "app/main.h"
+#include "models/egm2008_full_grid.h"
+#include "platform/core/delimited.h"
+#include "platform/core/numbers.h"
+#include "platform/core/strings.h"
+#include "tests/app/main_window_fixture.h"
+#include "tests/support/fake_dialogs.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::FakeDialogs;
+using testsupport::MessageRecorder;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+using Records = std::vector<std::string>;
+
+// Entries of the import dialog, by column order.
+int EntryOf(TFileFormat f) {
+  switch (f) {
+    case fmNE:
+      return 0;
+    case fmNEZ:
+      return 1;
+    case fmPNE:
+      return 2;
+    case fmPNEZ:
+      return 3;
+  }
+  return 0;
+}
+
+// A smooth field whose spline and bilinear values differ between nodes.
+double Field(double lat, double lon) {
+  return 30 * std::sin(lat * 0.1) * std::cos(lon * 0.05) + 0.01 * lat * lon;
+}
+
+class FileRoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::MainWindowOptions options;
+    options.grid = Field;
+    window = std::make_unique<testsupport::MainWindowFixture>(options);
+    form = window->form.get();
+    frmSpecFormat = new TfrmSpecFormat();
+    frmSpecFormat->DoCreate();
+  }
+  void TearDown() override {
+    delete frmSpecFormat;
+    frmSpecFormat = nullptr;
+  }
+
+  // Opens `content` as a coordinate file, answering the import dialog with `order` and Import
+  // (or Cancel).
+  std::string Open(const std::string& content, TFileFormat order, bool import = true) {
+    const std::string path = dir.File("points" + std::to_string(++files) + ".txt");
+    WriteFile(path, content);
+    OpenPath(path, order, import);
+    return path;
+  }
+  void OpenPath(const std::string& path, TFileFormat order, bool import = true) {
+    FakeDialogs dialogs;
+    dialogs.OpenFile = path;
+    QTimer::singleShot(0, frmSpecFormat, [=] {
+      frmSpecFormat->cmbDataOrder->setCurrentIndex(EntryOf(order));
+      (import ? frmSpecFormat->cmdImport : frmSpecFormat->cmdCancel)->click();
+    });
+    form->mnuFileOpen->trigger();
+  }
+  std::string Save(int filter) {
+    const std::string path = dir.File("result" + std::to_string(++files) + ".csv");
+    FakeDialogs dialogs;
+    dialogs.SaveFile = path;
+    dialogs.SaveFilter = filter;
+    form->mnuFileSaveas->trigger();
+    return path;
+  }
+  void Compute() { form->cmdCompute->click(); }
+  const Records& List() const { return *form->PointList; }
+  std::string Cell(int col, int row) const { return form->PointGrid->Cells(col, row); }
+
+  TempDir dir;
+  int files = 0;
+  std::unique_ptr<testsupport::MainWindowFixture> window;
+  TfrmMain* form = nullptr;
+  MessageRecorder messages;  // the change test reports texts such as 1.5e-1
+};
+
+TEST_F(FileRoad, LinesBecomeRecordsByTheirColumnOrder) {
+  const struct {
+    const char* name;
+    std::string content;
+    TFileFormat order;
+    Records records;
+  } cases[] = {
+      {"commas, blanks, tabs and a mix",
+       "12.5,100.25\n  12.5   100.25 \n12.5 , 100.25\n12.5\t100.25\n",
+       fmNE,
+       {"12.5,100.25", "12.5,100.25", "12.5,100.25", "12.5,100.25"}},
+      {"header line skipped", "Lat,Lon\n1,2\n1,2\n", fmNE, {"1,2", "1,2"}},
+      {"empty middle field", "12.5,,100.25\n13,101,5\n", fmNEZ, {"13,101,5"}},
+      {"wrong field count", "12.5,,100.25\n1,2\n", fmNE, {"1,2"}},
+      {"empty point id", ",45.5,10.25\n", fmPNE, {",45.5,10.25"}},
+      {"degrees, minutes, seconds", "12 30 15.5, 100 20 10\n1.5,2.5\n", fmNE, {"1.5,2.5"}},
+      {"no range, signs and exponents kept",
+       "123,-400\n+12.50,1e1\n1.5e-1,.5\n-1.,2E+2\n",
+       fmNE,
+       {"123,-400", "+12.50,1e1", "1.5e-1,.5", "-1.,2E+2"}},
+      {"not numbers", "1..2,3\n1e,2\ninf,2\nnan,3\n1e999,2\n0x10,2\n1,2a\n1,2\n", fmNE, {"1,2"}},
+      {"point ids are never tested",
+       "P1,1,2,3\nabc,1,2,x\n\"A 1\",1,2,3\n",
+       fmPNEZ,
+       {"P1,1,2,3", "\"A 1\",1,2,3"}},
+      {"ids with commas and quotes stay quoted",
+       "\"a,b\",1,2\n\"\"\"q\"\"\",3,4\n",
+       fmPNE,
+       {"\"a,b\",1,2", "\"\"\"q\"\"\",3,4"}},
+      {"CR line ends, trailing empty line", "1,2\r3,4\r\n5,6\n\n", fmNE, {"1,2", "3,4", "5,6"}},
+      {"quote without an end", "1,2\n\"open,1,2\n", fmNE, {"1,2"}},
+  };
+  for (const auto& c : cases) {
+    Open(c.content, c.order);
+    EXPECT_EQ(List(), c.records) << c.name;
+    EXPECT_EQ(form->DataLoaded, !c.records.empty()) << c.name;
+  }
+}
+
+TEST_F(FileRoad, ATakenImportShowsTheFirstRecord) {
+  const std::string path = Open("P1,45.5,-75,100\nP2,-10,20,5\n", fmPNEZ);
+  EXPECT_EQ(form->DataMode, dmFile);
+  EXPECT_EQ(form->FileFormat, fmPNEZ);
+  EXPECT_EQ(form->CurrentIndex, 0);
+  EXPECT_TRUE(form->cmdPrev->isEnabled());
+  EXPECT_TRUE(form->cmdNext->isEnabled());
+  EXPECT_EQ(form->txtLat->Text(), "45.5");
+  EXPECT_EQ(form->txtLong->Text(), "-75");
+  EXPECT_TRUE(form->CrossVisible);
+  EXPECT_EQ(form->CrossPt, form->LogToScreen(285.0f, 45.5f));  // -75 shows at 285
+  EXPECT_EQ(form->stbMain->Panel(1).Text, "Opened file : " + path);
+  // The table: point ids in column 0, one row per record.
+  EXPECT_EQ(form->PointGrid->RowCount(), 4);
+  EXPECT_EQ(Cell(0, 2), "P1");
+  EXPECT_EQ(Cell(2, 2), "-75");
+  EXPECT_EQ(Cell(3, 3), "5");
+  EXPECT_EQ(Cell(4, 2), "");
+  // The dialog as the user sees it.
+  EXPECT_EQ(frmSpecFormat->Memo1->Text().substr(0, 15), "P1,45.5,-75,100");
+}
+
+TEST_F(FileRoad, LongitudesFoldForTheCross) {
+  Open("10,400\n10,-1e30\n", fmNE);
+  EXPECT_EQ(form->CrossPt, form->LogToScreen(40.0f, 10.0f));
+  form->cmdNext->click();  // a huge longitude neither hangs nor crashes
+  EXPECT_EQ(form->CurrentIndex, 1);
+}
+
+TEST_F(FileRoad, RefusedAndCancelledImportsKeepTheRest) {
+  Open("1,2\n3,4\n", fmNE);
+  Compute();
+  const Records computed = List();
+  // A file with no fitting line is refused: the table is emptied, nothing else changes.
+  Open("a,b\n\n1,2,3\n", fmNE);
+  EXPECT_FALSE(form->DataLoaded);
+  EXPECT_TRUE(List().empty());
+  EXPECT_EQ(Cell(1, 2), "");
+  EXPECT_EQ(form->DataMode, dmFile);
+  EXPECT_TRUE(form->cmdNext->isEnabled());
+  EXPECT_TRUE(messages.Messages.empty());
+  // Cancel at the open dialog: not even the table changes.
+  Open("1,2\n", fmNE);
+  {
+    FakeDialogs cancel;
+    form->mnuFileOpen->trigger();
+  }
+  EXPECT_TRUE(List().empty());
+  EXPECT_EQ(Cell(1, 2), "1");
+  // Cancel in the import dialog: table and list emptied; mode, order and buttons stay.
+  Open("5,6\n", fmPNE, /*import=*/false);
+  EXPECT_TRUE(List().empty());
+  EXPECT_EQ(Cell(1, 2), "");
+  EXPECT_EQ(form->FileFormat, fmNE);
+  EXPECT_EQ(form->DataMode, dmFile);
+  // Nothing to save now.
+  FakeDialogs dialogs;
+  dialogs.SaveFile = dir.File("never.csv");
+  form->mnuFileSaveas->trigger();
+  EXPECT_EQ(dialogs.Saves, 0);
+}
+
+TEST_F(FileRoad, AFileThatCannotBeReadIsReportedAndChangesNothing) {
+  Open("1,2\n", fmNE);
+  MessageRecorder errors;
+  FakeDialogs dialogs;
+  dialogs.OpenFile = dir.File("missing.txt");
+  form->mnuFileOpen->trigger();
+  ASSERT_EQ(errors.Errors.size(), 1u);
+  EXPECT_NE(errors.Errors[0].find("missing.txt"), std::string::npos);
+  EXPECT_TRUE(List().empty());
+  EXPECT_FALSE(form->DataLoaded);
+  EXPECT_EQ(Cell(1, 2), "1");  // the table is as it was
+}
+
+TEST_F(FileRoad, NextAndPreviousStopAtTheEnds) {
+  Open("1,10\n2,20\n3,30\n", fmNE);
+  form->cmdPrevClick(nullptr);
+  EXPECT_EQ(form->CurrentIndex, 0);
+  form->cmdNext->click();
+  EXPECT_EQ(form->CurrentIndex, 1);
+  EXPECT_EQ(form->PointGrid->Row(), 3);
+  EXPECT_EQ(form->txtLat->Text(), "2");
+  EXPECT_EQ(form->CrossPt, form->LogToScreen(20.0f, 2.0f));
+  form->cmdNext->click();
+  form->cmdNext->click();
+  EXPECT_EQ(form->CurrentIndex, 2);
+  form->cmdPrev->click();
+  EXPECT_EQ(form->txtLong->Text(), "20");
+  Open("7,8\n", fmNE);
+  form->cmdNext->click();
+  form->cmdPrev->click();
+  EXPECT_EQ(form->CurrentIndex, 0);
+  EXPECT_EQ(form->txtLat->Text(), "7");
+}
+
+TEST_F(FileRoad, SavedFilesHoldTheRecordsByteForByte) {
+  Open("13.75 100.5 10.0\n\"A 1\",x\n-20,30.25,0\n", fmNEZ);
+  EXPECT_EQ(ReadFile(Save(1)), "13.75,100.5,10.0\n-20,30.25,0\n");
+  const std::string tabs = Save(2);
+  EXPECT_EQ(ReadFile(tabs), "13.75\t100.5\t10.0\n-20\t30.25\t0\n");
+  EXPECT_EQ(messages.Messages.back(), "File : " + tabs + " has been saved successfully.");
+  EXPECT_EQ(form->stbMain->Panel(1).Text, messages.Messages.back());
+  Compute();
+  const std::string once = ReadFile(Save(1));
+  Compute();
+  EXPECT_EQ(ReadFile(Save(1)), once);  // a second Compute replaces the results
+  // Each line: the input fields, N with four decimals, H with three, leading blanks kept.
+  EXPECT_EQ(once, List()[0] + "\n" + List()[1] + "\n");
+  const double n = form->ComputeGeoHeight(13.75, 100.5);
+  EXPECT_EQ(List()[0], "13.75,100.5,10.0," + Format("%8.4f", n) + "," + Format("%8.3f", 10.0 - n));
+}
+
+TEST_F(FileRoad, TabsReplaceOnlyTheSeparators) {
+  Open("\"id, with comma\",1,2\n\"plain id\",3,4\n", fmPNE);
+  EXPECT_EQ(ReadFile(Save(2)), "\"id, with comma\"\t1\t2\n\"plain id\"\t3\t4\n");
+  // The quoted ids split back into the same fields: the table and the boxes are right.
+  EXPECT_EQ(Cell(0, 2), "id, with comma");
+  EXPECT_EQ(Cell(1, 2), "1");
+  EXPECT_EQ(form->txtLat->Text(), "1");
+  Compute();
+  EXPECT_EQ(Cell(0, 2), "id, with comma");
+  EXPECT_EQ(List()[0].substr(0, 21), "\"id, with comma\",1,2,");
+}
+
+TEST_F(FileRoad, ASaveThatFailsSaysSoAndKeepsTheRecords) {
+  Open("1,2\n", fmNE);
+  const std::string panel = form->stbMain->Panel(1).Text;
+  FakeDialogs dialogs;
+  dialogs.SaveFile = dir.File("no/such/folder/out.csv");
+  messages.Messages.clear();
+  form->mnuFileSaveas->trigger();
+  EXPECT_EQ(messages.Messages,
+            Records{"File handling error occurred. Details: EInOutError/Path not found"});
+  EXPECT_EQ(form->stbMain->Panel(1).Text, panel);
+  EXPECT_EQ(List(), Records{"1,2"});
+  EXPECT_TRUE(form->DataLoaded);
+}
+
+TEST_F(FileRoad, ComputeInFileModeComputesEveryRecordWithTheSplineWindow) {
+  Open("1.5,2.5\n-33.3,150.7\n10.25,-20.75\n", fmNE);
+  form->cmbGeoidModel->setCurrentIndex(0);  // EGM96 for the typed point
+  form->Egm2008Model->UseBilinear = true;   // as a mouse move over the map leaves it
+  form->cmdNext->click();
+  form->cmdNext->click();  // the third record
+  {
+    MessageRecorder quiet;
+    form->txtEllHi->SetText("");
+  }
+  Compute();
+  // Records: EGM2008 by the spline window, whatever the model box shows.
+  for (size_t i = 0; i < List().size(); ++i) {
+    const Records f = SplitDelimited(List()[i], ',', '"');
+    ASSERT_EQ(f.size(), 3u);
+    const double lat = StrToFloat(f[0]), lon = StrToFloat(f[1]);
+    form->Egm2008Model->Latitude = lat * 0.017453292519943295;
+    form->Egm2008Model->Longitude = lon * 0.017453292519943295;
+    form->Egm2008Model->UseBilinear = false;
+    form->Egm2008Model->Compute();
+    const double spline = form->Egm2008Model->GeoidUndulation;
+    form->Egm2008Model->UseBilinear = true;
+    form->Egm2008Model->Compute();
+    EXPECT_NE(Format("%8.4f", spline), Format("%8.4f", form->Egm2008Model->GeoidUndulation));
+    EXPECT_EQ(f[2], Trim(Format("%8.4f", spline))) << List()[i];
+  }
+  // The boxes show the third record with its result; row and cross stay on it.
+  EXPECT_EQ(form->txtLat->Text(), "10.25");
+  EXPECT_EQ(form->txtVelmor->Text(), SplitDelimited(List()[2], ',', '"')[2]);
+  EXPECT_EQ(form->PointGrid->Row(), 4);
+  EXPECT_EQ(form->CurrentIndex, 2);
+  EXPECT_EQ(Cell(4, 4), form->txtVelmor->Text());
+  form->cmdNext->click();
+  EXPECT_EQ(form->CurrentIndex, 2);
+}
+
+TEST_F(FileRoad, FileModeWithoutRecordsComputesTheTypedPointOnly) {
+  Open("1,2\n", fmNE);
+  Open("x,y\n", fmNE);  // refused: no record left
+  {
+    MessageRecorder quiet;
+    form->txtLat->SetText("5");
+    form->txtLong->SetText("6");
+  }
+  Compute();
+  EXPECT_EQ(form->txtLat->Text(), "5");
+  EXPECT_FALSE(form->txtVelmor->Text().empty());
+  form->cmdNext->click();
+  form->cmdPrev->click();
+  EXPECT_EQ(form->txtLat->Text(), "5");
+}
+
+TEST_F(FileRoad, RecordsWithHeightsShowTheirResultsOnlyAfterACompute) {
+  Open("40,100,50\n41,101,60\n", fmNEZ);
+  {
+    MessageRecorder quiet;
+    form->txtVelmor->SetText("before");
+  }
+  form->cmdNext->click();
+  EXPECT_EQ(form->txtVelmor->Text(), "before");
+  Compute();
+  const Records f = SplitDelimited(List()[1], ',', '"');
+  ASSERT_EQ(f.size(), 5u);
+  EXPECT_EQ(form->txtVelmor->Text(), f[3]);
+  EXPECT_EQ(form->txtEllHi->Text(), "60");
+  EXPECT_EQ(form->txtMslHi->Text(), f[4]);
+  EXPECT_EQ(Cell(5, 3), f[4]);
+}
+
+TEST_F(FileRoad, BinaryAndHugeLinesAreReadWithoutTrouble) {
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i * 37 % 256);
+  Open(binary + "\n1,2\n", fmNE);
+  EXPECT_EQ(List().back(), "1,2");
+  Open(std::string(5'000'000, '7') + "\n", fmNE);
+  EXPECT_TRUE(List().empty());
+}
+
+}  // namespace
