@@ -18,36 +18,16 @@
 
 #include "models/appsettings.h"
 #include "models/egm2008_full_grid.h"
+#include "bench/full_grid.h"
 #include "tests/support/grid_writer.h"
-
-#ifndef QUORVANE_BENCH_DATA
-#error "QUORVANE_BENCH_DATA names the folder for the generated grid"
-#endif
 
 namespace {
 
-const testsupport::GridHeader kFullGrid{10, 4321, 8640, 1.0 / 24, 1.0 / 24};
-const std::string kResources = std::string(QUORVANE_BENCH_DATA) + "/Resources/";
-const std::string kGridPath =
-    kResources + "geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted";
+using bench::kFullGrid;
+const std::string kResources = bench::FullGridResources();
+const std::string kGridPath = bench::FullGridPath();
 
 int64_t FileBytes() { return 28 + 4 * kFullGrid.RowCount() * kFullGrid.ColCount(); }
-
-// A geoid-like field: a few tens of metres of long waves with some short ones on top.
-double Field(double latDeg, double lonDeg) {
-  const double lat = latDeg * M_PI / 180, lon = lonDeg * M_PI / 180;
-  return 30 * std::sin(lat) * std::cos(2 * lon) - 20 * std::cos(lat) * std::sin(lon) +
-         3 * std::sin(17 * lat) * std::cos(23 * lon);
-}
-
-void EnsureGridFile() {
-  std::error_code ec;
-  if (static_cast<int64_t>(std::filesystem::file_size(kGridPath, ec)) == FileBytes()) return;
-  std::fprintf(stderr, "Generating %s ...\n", kGridPath.c_str());
-  const std::string partial = kGridPath + ".partial";
-  testsupport::WriteGridFile(partial, kFullGrid, Field);
-  std::filesystem::rename(partial, kGridPath);
-}
 
 // Reads the whole file once so that every run below reads it from the page cache.
 void WarmPageCache() {
@@ -234,7 +214,7 @@ int main(int argc, char** argv) {
   // The grid is read from the build folder, and the settings file goes there too.
   vConfigurations->ResourcesPath = kResources;
   vConfigurations->ConfigFileName = std::string(QUORVANE_BENCH_DATA) + "/bench.conf";
-  EnsureGridFile();
+  bench::EnsureFullGrid();
   WarmPageCache();
   GlobePoints();
   AreaPoints();
