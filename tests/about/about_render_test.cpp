@@ -135,6 +135,35 @@ TEST_F(AboutRender, WithoutTexturesTheLitEarthShowsWithoutAnError) {
   EXPECT_GT(d.b, 180);
 }
 
+TEST_F(AboutRender, TheSunFlaresWhenInViewAndNotWhenTheEarthHidesIt) {
+  Create();
+  ShowAndWait();
+  const TVector3f sun = ToSun();
+  struct Case {
+    TVector3f eye;
+    bool flare;
+  };
+  // Looking toward the sun past the Earth's edge, then straight through the Earth at it.
+  for (const Case c : {Case{sun * -2 + TVector3f{0, 0, 0.9f}, true}, Case{sun * -2, false}}) {
+    form->GLCadencer1->SetEnabled(false);
+    form->GlCamera->Position = c.eye;
+    form->GLCameraControler->Position = c.eye;
+    const QImage frame = form->GLSceneViewer1->GrabFrame().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(form->GLLensFlare1->FlareVisible(), c.flare);
+    float x, y;
+    ASSERT_TRUE(
+        form->GLSceneViewer1->Buffer().WorldToScreen(form->LSSun->AbsolutePosition(), x, y));
+    const Rgb glow = At(frame, x, y);
+    if (c.flare) {
+      frame.save(QString(QUORVANE_SCREENSHOT_DIR) + "/about-flare.png");
+      EXPECT_GT(glow.r, 200);
+      EXPECT_GT(glow.g, 200);
+    } else {
+      EXPECT_LT(glow.r + glow.g + glow.b, 200);  // the Earth's night side, no glow
+    }
+  }
+}
+
 TEST_F(AboutRender, AnimatesWhileShown) {
   Create();
   ShowAndWait();
