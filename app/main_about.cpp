@@ -1,4 +1,8 @@
 // Help > About.
+#include "about/about.h"
 #include "app/main.h"
 
-void TfrmMain::mnuHelpAboutClick(TObject*) {}
+void TfrmMain::mnuHelpAboutClick(TObject*) {
+  FrmAbout->AppVersion = "1.05";
+  FrmAbout->ShowModal();
+}

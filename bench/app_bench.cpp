@@ -5,7 +5,6 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/quorvane_app_bench
 #include <QApplication>
 #include <QTimer>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -126,7 +125,11 @@ int main(int argc, char** argv) {
   vConfigurations = new TConfigurations;
   vConfigurations->ConfigFileName = root + "/bench.conf";
 
-  QTimer::singleShot(0, [&] {
+  QTimer poll;  // the splash lets the queue run once; wait for the main window
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!frmMain || !frmMain->isVisible()) return;
+    poll.stop();
     // The event loop runs: the show handler has finished.
     const auto shown = Clock::now();
     std::printf("start-up (program block to end of FormShow): %.0f ms, peak %ld MiB\n",
@@ -155,12 +158,13 @@ int main(int argc, char** argv) {
     frmMain->mnuFileSaveasClick(nullptr);
     const auto t3 = Clock::now();
     SetDialogService(previous);
-    std::printf("1,000,000 records: import %.0f ms, Compute %.0f ms (%.2f us a record), "
-                "Save as %.0f ms, together %.0f ms; peak %ld MiB\n",
-                Ms(t0, t1), Ms(t1, t2), Ms(t1, t2) * 1000 / 1e6, Ms(t2, t3), Ms(t0, t3),
-                PeakMiB());
+    std::printf(
+        "1,000,000 records: import %.0f ms, Compute %.0f ms (%.2f us a record), "
+        "Save as %.0f ms, together %.0f ms; peak %ld MiB\n",
+        Ms(t0, t1), Ms(t1, t2), Ms(t1, t2) * 1000 / 1e6, Ms(t2, t3), Ms(t0, t3), PeakMiB());
     frmMain->Close();
   });
+  poll.start();
   started = Clock::now();
   return RunProgramBlock();
 }

@@ -8,6 +8,7 @@
 #include "platform/core/exceptions.h"
 #include "platform/core/messages.h"
 #include "platform/lcl/forms.h"
+#include "platform/lcl/keyboard.h"
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
@@ -67,6 +68,8 @@ void TApplication::Terminate() {
 }
 
 void TApplication::DestroyForms() {
+  // With its forms gone the application object can run the program afresh (tests do).
+  terminated_ = false;
   while (!forms_.empty()) {
     TForm* form = forms_.back();
     forms_.pop_back();
@@ -114,6 +117,7 @@ TApplication::NestedLoopScope::~NestedLoopScope() {
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   // Handlers normally report their own exceptions through SafeInvoke; this is the net under
   // everything else that runs from the event loop.
+  TrackKeyState(event);
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::bad_alloc&) {
