@@ -135,12 +135,14 @@ int main(int argc, char** argv) {
     std::printf("start-up (program block to end of FormShow): %.0f ms, peak %ld MiB\n",
                 Ms(started, shown), PeakMiB());
     double best = 1e9;
+    frmMain->CrossVisible = true;  // a cross to erase and draw, as after a Compute
+    frmMain->CrossPt = frmMain->LogToScreen(100, 40);
     for (int i = 0; i < 10; ++i) {
       const auto a = Clock::now();
-      frmMain->imggeoid->Refresh();
+      frmMain->imgGeoidPaint(frmMain->imggeoid);
       best = std::min(best, Ms(a, Clock::now()));
     }
-    std::printf("one map paint at the home view: %.1f ms (best of 10)\n", best);
+    std::printf("one map paint (imgGeoidPaint) at the home view: %.1f ms (best of 10)\n", best);
 
     AnswerDialogs dialogs;
     dialogs.open = points;
