@@ -26,6 +26,23 @@ void FilterKey(TEdit* box, char& key, bool blanksAllowed) {
   if (key == '-' && box->SelStart() != 0) key = 0;
 }
 
+// The loose test of a text that may be a number: after trimming, a digit (or a blank, when
+// blanks count) somewhere, or a leading minus, and no minus after the first character.
+bool MayBeNumber(const std::string& text, bool blanksCount) {
+  const std::string s = Trim(text);
+  bool result = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (IsDigitChar(c) || (blanksCount && c == ' ')) {
+      result = true;
+    } else if (c == '-') {
+      if (i != 0) return false;
+      result = true;
+    }
+  }
+  return result;
+}
+
 void ReportInvalidNumber(TEdit* box, TfrmMain* form) {
   const std::string text = box->Text();
   if (!form->IsValidEntry(text)) ShowMessage(text + " is invalid number.");
@@ -57,35 +74,9 @@ void TfrmMain::txtLongMouseMove(TObject*, TShiftState, int, int) {
   stbMain->SetPanelText(0, "eg. 99.125524 or 99 20.2542 or -99 22 48.1421");
 }
 
-bool TfrmMain::IsValidEntry(const std::string& S) {
-  const std::string s = Trim(S);
-  bool result = false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == ' ' || IsDigitChar(c)) {
-      result = true;
-    } else if (c == '-') {
-      if (i != 0) return false;
-      result = true;
-    }
-  }
-  return result;
-}
+bool TfrmMain::IsValidEntry(const std::string& S) { return MayBeNumber(S, true); }
 
-bool TfrmMain::IsNumeric(const std::string& S) {
-  const std::string s = Trim(S);
-  bool result = false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (IsDigitChar(c)) {
-      result = true;
-    } else if (c == '-') {
-      if (i != 0) return false;
-      result = true;
-    }
-  }
-  return result;
-}
+bool TfrmMain::IsNumeric(const std::string& S) { return MayBeNumber(S, false); }
 
 double TfrmMain::ExtractAngleNumber(const std::string& S) {
   const std::string s = Trim(S);

@@ -181,7 +181,7 @@ double TEGM96Undulation::Undulation(double lat, double lon, int32_t maxDegree,
 // are built once instead of once per order, the columns go straight into LegendreP, and four
 // orders advance side by side so that their chains overlap. Every value comes from the same
 // expression on the same operands as in LEGFDN.
-void TEGM96Undulation::LegendreAllOrders(double theta, int32_t D) {
+void TEGM96Undulation::SectoralUpTo(double theta, int32_t n) {
   BuildSqrtTables();
   const double* sq = SqrtTable.data();
   const double* inv = InvSqrtTable.data();
@@ -189,9 +189,15 @@ void TEGM96Undulation::LegendreAllOrders(double theta, int32_t D) {
   SinColat = std::sin(Extended(theta));
   SectoralTerms[1] = 1;
   SectoralTerms[2] = Extended(sq[3]) * SinColat;
-  for (int32_t q = 3; q <= D + 1; ++q) {
+  for (int32_t q = 3; q <= n + 1; ++q) {
     SectoralTerms[q] = SectoralStep(sq, inv, SinColat, q - 1, SectoralTerms[q - 1]);
   }
+}
+
+void TEGM96Undulation::LegendreAllOrders(double theta, int32_t D) {
+  SectoralUpTo(theta, D);
+  const double* sq = SqrtTable.data();
+  const double* inv = InvSqrtTable.data();
   constexpr int32_t kGroup = 4;
   for (int32_t m0 = 0; m0 <= D; m0 += kGroup) {
     const int32_t mEnd = std::min(m0 + kGroup, D + 1);
@@ -254,16 +260,9 @@ void TEGM96Undulation::LEGFDN(uint32_t m, double theta, TDoubleArray361& R, uint
   if (m > static_cast<uint32_t>(kArrayDegree)) return;  // no such order in the arrays
   const int32_t degree = ArrayDegree(D);
   const int32_t order = static_cast<int32_t>(m);
-  BuildSqrtTables();
+  SectoralUpTo(theta, order);
   const double* sq = SqrtTable.data();
   const double* inv = InvSqrtTable.data();
-  CosColat = std::cos(Extended(theta));
-  SinColat = std::sin(Extended(theta));
-  SectoralTerms[1] = 1;
-  SectoralTerms[2] = Extended(sq[3]) * SinColat;
-  for (int32_t q = 3; q <= order + 1; ++q) {
-    SectoralTerms[q] = SectoralStep(sq, inv, SinColat, q - 1, SectoralTerms[q - 1]);
-  }
   R[order + 1] = SectoralTerms[order + 1];
   if (order + 2 > degree + 1) return;
   R[order + 2] = FirstColumnStep(sq, CosColat, order, R[order + 1]);

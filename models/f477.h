@@ -91,6 +91,9 @@ class TEGM96Undulation {
 
  private:
   void BuildSqrtTables();
+  // The square-root tables, the cosine and sine of the colatitude, and the sectoral values
+  // Pkk(cos theta) for k = 0..n in SectoralTerms.
+  void SectoralUpTo(double theta, int32_t n);
   // Fills LegendreP with every Pnm(cos theta), n <= D, and leaves the work fields as LEGFDN
   // called for each order would: the same values to the last bit, computed faster.
   void LegendreAllOrders(double theta, int32_t D);

@@ -26,33 +26,6 @@ QSurfaceFormat ViewFormat(TGLAntiAliasing aa) {
   return f;
 }
 
-TMouseButton ToButton(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::RightButton:
-      return mbRight;
-    case Qt::MiddleButton:
-      return mbMiddle;
-    case Qt::BackButton:
-      return mbExtra1;
-    case Qt::ForwardButton:
-      return mbExtra2;
-    default:
-      return mbLeft;
-  }
-}
-
-TShiftState ToShift(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
-  TShiftState s = 0;
-  if (mods & Qt::ShiftModifier) s |= ssShift;
-  if (mods & Qt::AltModifier) s |= ssAlt;
-  if (mods & Qt::ControlModifier) s |= ssCtrl;
-  if (mods & Qt::MetaModifier) s |= ssMeta;
-  if (buttons & Qt::LeftButton) s |= ssLeft;
-  if (buttons & Qt::RightButton) s |= ssRight;
-  if (buttons & Qt::MiddleButton) s |= ssMiddle;
-  return s;
-}
-
 unsigned nextGeneration = 0;
 
 // The OpenGL surface of a view; the view does the drawing.
@@ -252,16 +225,17 @@ void TGLSceneViewer::mousePressEvent(QMouseEvent* event) {
   if (!OnMouseDown) return;
   const QPoint pos = event->position().toPoint();
   FireEvent([&] {
-    OnMouseDown(this, ToButton(event->button()), ToShift(event->buttons(), event->modifiers()),
-                pos.x(), pos.y());
+    OnMouseDown(this, ToMouseButton(event->button()),
+                ToShiftState(event->buttons(), event->modifiers()), pos.x(), pos.y());
   });
 }
 
 void TGLSceneViewer::mouseMoveEvent(QMouseEvent* event) {
   if (!OnMouseMove) return;
   const QPoint pos = event->position().toPoint();
-  FireEvent(
-      [&] { OnMouseMove(this, ToShift(event->buttons(), event->modifiers()), pos.x(), pos.y()); });
+  FireEvent([&] {
+    OnMouseMove(this, ToShiftState(event->buttons(), event->modifiers()), pos.x(), pos.y());
+  });
 }
 
 void TGLSceneViewer::wheelEvent(QWheelEvent* event) {
@@ -269,8 +243,8 @@ void TGLSceneViewer::wheelEvent(QWheelEvent* event) {
   if (OnMouseWheel) {
     const QPoint pos = event->position().toPoint();
     FireEvent([&] {
-      OnMouseWheel(this, ToShift(event->buttons(), event->modifiers()), event->angleDelta().y(),
-                   Point(pos.x(), pos.y()), handled);
+      OnMouseWheel(this, ToShiftState(event->buttons(), event->modifiers()),
+                   event->angleDelta().y(), Point(pos.x(), pos.y()), handled);
     });
   }
   event->setAccepted(handled);

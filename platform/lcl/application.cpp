@@ -211,3 +211,30 @@ QCursor ToQCursor(TCursor cursor) {
       return QCursor(Qt::ArrowCursor);
   }
 }
+
+TMouseButton ToMouseButton(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::RightButton:
+      return mbRight;
+    case Qt::MiddleButton:
+      return mbMiddle;
+    case Qt::BackButton:
+      return mbExtra1;
+    case Qt::ForwardButton:
+      return mbExtra2;
+    default:
+      return mbLeft;
+  }
+}
+
+TShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  TShiftState s = 0;
+  if (mods & Qt::ShiftModifier) s |= ssShift;
+  if (mods & Qt::AltModifier) s |= ssAlt;
+  if (mods & Qt::ControlModifier) s |= ssCtrl;
+  if (mods & Qt::MetaModifier) s |= ssMeta;
+  if (buttons & Qt::LeftButton) s |= ssLeft;
+  if (buttons & Qt::RightButton) s |= ssRight;
+  if (buttons & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}

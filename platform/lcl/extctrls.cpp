@@ -8,33 +8,6 @@
 
 namespace {
 
-TMouseButton ToButton(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::RightButton:
-      return mbRight;
-    case Qt::MiddleButton:
-      return mbMiddle;
-    case Qt::BackButton:
-      return mbExtra1;
-    case Qt::ForwardButton:
-      return mbExtra2;
-    default:
-      return mbLeft;
-  }
-}
-
-TShiftState ToShift(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
-  TShiftState s = 0;
-  if (mods & Qt::ShiftModifier) s |= ssShift;
-  if (mods & Qt::AltModifier) s |= ssAlt;
-  if (mods & Qt::ControlModifier) s |= ssCtrl;
-  if (mods & Qt::MetaModifier) s |= ssMeta;
-  if (buttons & Qt::LeftButton) s |= ssLeft;
-  if (buttons & Qt::RightButton) s |= ssRight;
-  if (buttons & Qt::MiddleButton) s |= ssMiddle;
-  return s;
-}
-
 // Keeps a backing image the size of its widget, keeping what fits.
 void Resize(QImage& backing, const QSize& size) {
   if (backing.size() == size || size.isEmpty()) return;
@@ -88,24 +61,25 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
   if (!OnMouseDown) return;
   const QPoint pos = event->position().toPoint();
   FireEvent([&] {
-    OnMouseDown(this, ToButton(event->button()), ToShift(event->buttons(), event->modifiers()),
-                pos.x(), pos.y());
+    OnMouseDown(this, ToMouseButton(event->button()),
+                ToShiftState(event->buttons(), event->modifiers()), pos.x(), pos.y());
   });
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
   if (!OnMouseMove) return;
   const QPoint pos = event->position().toPoint();
-  FireEvent(
-      [&] { OnMouseMove(this, ToShift(event->buttons(), event->modifiers()), pos.x(), pos.y()); });
+  FireEvent([&] {
+    OnMouseMove(this, ToShiftState(event->buttons(), event->modifiers()), pos.x(), pos.y());
+  });
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
   if (!OnMouseUp) return;
   const QPoint pos = event->position().toPoint();
   FireEvent([&] {
-    OnMouseUp(this, ToButton(event->button()), ToShift(event->buttons(), event->modifiers()),
-              pos.x(), pos.y());
+    OnMouseUp(this, ToMouseButton(event->button()),
+              ToShiftState(event->buttons(), event->modifiers()), pos.x(), pos.y());
   });
 }
 

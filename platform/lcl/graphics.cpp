@@ -217,39 +217,46 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   Changed();
 }
 
-void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
-  QPainter p;
-  if (!BeginPainter(p)) return;
-  p.setFont(Font.ToQFont());
-  p.setPen(ToQColor(Font.Color, Qt::black));
-  const QRect clip(r.Left, r.Top, r.Width(), r.Height());
-  if (TextStyle.Clipping) p.setClipRect(clip);
-  const QString s = QString::fromStdString(text);
-  int flags = Qt::TextSingleLine;
-  QRect box(x, y, r.Right - x, r.Bottom - y);
-  switch (TextStyle.Alignment) {
+int QtTextFlags(const TTextStyle& style) {
+  int flags = style.SingleLine ? Qt::TextSingleLine : Qt::TextWordWrap;
+  switch (style.Alignment) {
     case taRightJustify:
       flags |= Qt::AlignRight;
-      box = QRect(r.Left, y, r.Width(), r.Bottom - y);
       break;
     case taCenter:
       flags |= Qt::AlignHCenter;
-      box = QRect(r.Left, y, r.Width(), r.Bottom - y);
       break;
     default:
       flags |= Qt::AlignLeft;
   }
-  switch (TextStyle.Layout) {
+  switch (style.Layout) {
     case tlCenter:
       flags |= Qt::AlignVCenter;
-      box.setTop(r.Top);
-      box.setBottom(r.Bottom - 1);
       break;
     case tlBottom:
       flags |= Qt::AlignBottom;
       break;
     default:
       flags |= Qt::AlignTop;
+  }
+  if (!style.Clipping) flags |= Qt::TextDontClip;
+  return flags;
+}
+
+void TCanvas::TextRect(const TRect& r, int x, int y, const std::string& text) {
+  QPainter p;
+  if (!BeginPainter(p)) return;
+  p.setFont(Font.ToQFont());
+  p.setPen(ToQColor(Font.Color, Qt::black));
+  if (TextStyle.Clipping) p.setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()));
+  const QString s = QString::fromStdString(text);
+  const int flags = QtTextFlags(TextStyle);
+  // Left-aligned text starts at (x, y); centred and right-aligned text use the whole width.
+  QRect box(x, y, r.Right - x, r.Bottom - y);
+  if (TextStyle.Alignment != taLeftJustify) box = QRect(r.Left, y, r.Width(), r.Bottom - y);
+  if (TextStyle.Layout == tlCenter) {
+    box.setTop(r.Top);
+    box.setBottom(r.Bottom - 1);
   }
   p.drawText(box, flags, s);
   p.end();

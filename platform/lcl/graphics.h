@@ -56,6 +56,9 @@ struct TTextStyle {
   bool Clipping = true;
 };
 
+// The Qt alignment and text flags of a text style.
+int QtTextFlags(const TTextStyle& style);
+
 class TCanvas {
  public:
   // `target` gives the image to draw into (it may change size between calls); `changed` runs

@@ -453,28 +453,7 @@ void TStringGrid::PaintCell(QPainter& p, int col, int row, const QRect& r) {
     }
     p.setFont(paintedFont_);
     p.setPen(ToQColor(canvas_.Font.Color, pal.color(QPalette::Text)));
-    int flags = canvas_.TextStyle.SingleLine ? Qt::TextSingleLine : Qt::TextWordWrap;
-    switch (canvas_.TextStyle.Alignment) {
-      case taRightJustify:
-        flags |= Qt::AlignRight;
-        break;
-      case taCenter:
-        flags |= Qt::AlignHCenter;
-        break;
-      default:
-        flags |= Qt::AlignLeft;
-    }
-    switch (canvas_.TextStyle.Layout) {
-      case tlCenter:
-        flags |= Qt::AlignVCenter;
-        break;
-      case tlBottom:
-        flags |= Qt::AlignBottom;
-        break;
-      default:
-        flags |= Qt::AlignTop;
-    }
-    if (!canvas_.TextStyle.Clipping) flags |= Qt::TextDontClip;
+    const int flags = QtTextFlags(canvas_.TextStyle);
     p.drawText(r.adjusted(kCellPadding, 0, -kCellPadding, 0), flags,
                QString::fromStdString(cells[col]));
   }

@@ -66,6 +66,10 @@ enum TShiftStateFlag : unsigned {
 };
 using TShiftState = unsigned;
 
+// The button and shift state of a Qt mouse event.
+TMouseButton ToMouseButton(Qt::MouseButton button);
+TShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
