@@ -192,6 +192,11 @@ void TfrmMain::BuildComponents() {
   tbtPan = ToolBar1->AddButton(glyphs::Pan(), "Pan");
   tbtZoomextent = ToolBar1->AddButton(glyphs::ZoomExtent(), "Zoom Extent");
   tbtZoomwindow = ToolBar1->AddButton(glyphs::ZoomWindow(), "Zoom Window");
+  tbtZoomin->OnClick = [this](TObject* s) { tbtZoominClick(s); };
+  tbtZoomout->OnClick = [this](TObject* s) { tbtZoomoutClick(s); };
+  tbtPan->OnClick = [this](TObject* s) { tbtPanClick(s); };
+  tbtZoomextent->OnClick = [this](TObject* s) { tbtZoomextentClick(s); };
+  tbtZoomwindow->OnClick = [this](TObject* s) { tbtZoomwindowClick(s); };
 
   imgScale = new TImage(Panel3);
   SetBounds(imgScale, 500, 300, 334, 17);

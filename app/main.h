@@ -212,11 +212,37 @@ class TfrmMain : public TForm {
   // Re-creates the work bitmap for the current view scale: colours, coastlines, clean copy.
   void RebuildWorkMap();
 
+  // --- Map mouse: zoom band, pan drag, right-click menu, read-out ---
+  void DoMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void DoMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void DoMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Moves the view by a drag from (X1, Y1) to (X2, Y2), box pixels; does not repaint.
+  void PanMap(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
+  // The part of the work bitmap the box shows, from the extents of the current view.
+  void SetSourceFromView();
+  void DrawMouseMoveRect(TCanvas& aCanvas, const TRect& Rect1, const TRect& Rect2);
+
+  // --- Zoom and pan tools ---
+  void tbtZoominClick(TObject* Sender);
+  void tbtZoomoutClick(TObject* Sender);
+  void tbtZoomextentClick(TObject* Sender);
+  void tbtZoomwindowClick(TObject* Sender);
+  void tbtPanClick(TObject* Sender);
+
  private:
   void BuildComponents();
   void BuildMenus();
   // Puts the cross on a record's position (longitude brought into 0..360) and repaints.
   void PlaceCrossAt(TPoint2D p);
+  // Sets the source rectangle to the pixels spanned by two corners, at least one each way.
+  void SetSourceRect(TPoint a, TPoint b);
+  // The red not-xor marks of a press and a release on the box canvas.
+  void DrawXorRectangle(TPoint a, TPoint b);
+  void DrawXorLine(TPoint a, TPoint b);
+  // Zooms to the band AnchorPt-LastPt once it is released.
+  void ZoomToBand();
+  // The rebuild of Zoom In, Zoom Out and Zoom Extent, under the application-wide hourglass.
+  void RebuildUnderHourglass();
 };
 
 extern TfrmMain* frmMain;

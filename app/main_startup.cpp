@@ -44,6 +44,15 @@ void TfrmMain::FormCreate(TObject*) {
   WorkMapBmp = new TBitmap();
   WorkMapBmp->PixelFormat = pf24bit;
   WorkMapBmp->SetSize(Egm2008Model->LonSteps, Egm2008Model->LatRows);
+  imggeoid->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) {
+    DoMouseMove(s, sh, x, y);
+  };
+  imggeoid->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    DoMouseDown(s, b, sh, x, y);
+  };
+  imggeoid->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+    DoMouseUp(s, b, sh, x, y);
+  };
   CrossVisible = false;
 }
 
