@@ -229,6 +229,9 @@ class TfrmMain : public TForm {
   void tbtZoomwindowClick(TObject* Sender);
   void tbtPanClick(TObject* Sender);
 
+  // --- JPEG export of the whole world map ---
+  void SaveFullGeoidSpectralImage(TObject* Sender);
+
  private:
   void BuildComponents();
   void BuildMenus();

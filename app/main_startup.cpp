@@ -54,6 +54,7 @@ void TfrmMain::FormCreate(TObject*) {
     DoMouseUp(s, b, sh, x, y);
   };
   CrossVisible = false;
+  mnuPopSaveAs->OnClick = [this](TObject* s) { SaveFullGeoidSpectralImage(s); };
 }
 
 void TfrmMain::FormShow(TObject*) {
