@@ -1,7 +1,9 @@
 // The program on a full-size 2.5-minute grid and a world map of about 100,000 vertices: start-up
 // from the program block to the end of the main window's show handler, one map paint at the
-// home view, and the road of a 1,000,000-line "P N E Z" file (import, one Compute, Save as),
-// with the peak memory after each. One run; figures on standard output. Run it under Xvfb:
+// home view, Zoom In and Zoom Extent, the work-bitmap rebuild at falling scales, the JPEG export
+// of the whole world, and the road of a 1,000,000-line "P N E Z" file (import, one Compute,
+// Save as), with the peak memory after each. One run; figures on standard output.
+// Run it under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/quorvane_app_bench
 #include <QApplication>
 #include <QTimer>
@@ -144,6 +146,23 @@ int main(int argc, char** argv) {
     }
     std::printf("one map paint (imgGeoidPaint) at the home view: %.1f ms (best of 10)\n", best);
 
+    // The zooms rebuild the work bitmap, with coastline pens that widen as the scale falls.
+    const auto z0 = Clock::now();
+    frmMain->tbtZoominClick(nullptr);
+    const auto z1 = Clock::now();
+    frmMain->tbtZoomextentClick(nullptr);
+    const auto z2 = Clock::now();
+    std::printf("Zoom In: %.0f ms; Zoom Extent: %.0f ms (rebuild and paint)\n", Ms(z0, z1),
+                Ms(z1, z2));
+    const double home = frmMain->ViewParams.ScaleX;
+    for (const double part : {1.0, 0.5, 0.25, 0.125}) {
+      frmMain->ViewParams.ScaleX = home * part;
+      const auto r0 = Clock::now();
+      frmMain->RebuildWorkMap();
+      std::printf("rebuild at %.3f of the home scale: %.0f ms\n", part, Ms(r0, Clock::now()));
+    }
+    frmMain->tbtZoomextentClick(nullptr);
+
     AnswerDialogs dialogs;
     dialogs.open = points;
     dialogs.save = root + "/result.csv";
@@ -159,7 +178,13 @@ int main(int argc, char** argv) {
     const auto t2 = Clock::now();
     frmMain->mnuFileSaveasClick(nullptr);
     const auto t3 = Clock::now();
+    dialogs.save = root + "/world.jpg";
+    const auto e0 = Clock::now();
+    frmMain->SaveFullGeoidSpectralImage(nullptr);
+    const auto e1 = Clock::now();
     SetDialogService(previous);
+    std::printf("JPEG export of the whole world: %.0f ms, %.1f MiB\n", Ms(e0, e1),
+                fs::file_size(dialogs.save) / 1048576.0);
     std::printf(
         "1,000,000 records: import %.0f ms, Compute %.0f ms (%.2f us a record), "
         "Save as %.0f ms, together %.0f ms; peak %ld MiB\n",
