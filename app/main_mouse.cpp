@@ -209,21 +209,6 @@ void TfrmMain::SetSourceRect(TPoint a, TPoint b) {
   SrcRight = std::max(a.X, b.X);
   SrcTop = std::min(a.Y, b.Y);
   SrcBottom = std::max(a.Y, b.Y);
-  // Closer in than one work-bitmap pixel the box shows that pixel, not an empty (black) copy.
-  if (SrcLeft == SrcRight) {
-    if (SrcRight < std::numeric_limits<int32_t>::max()) {
-      ++SrcRight;
-    } else {
-      --SrcLeft;
-    }
-  }
-  if (SrcTop == SrcBottom) {
-    if (SrcBottom < std::numeric_limits<int32_t>::max()) {
-      ++SrcBottom;
-    } else {
-      --SrcTop;
-    }
-  }
 }
 
 void TfrmMain::DrawMouseMoveRect(TCanvas& aCanvas, const TRect& Rect1, const TRect& Rect2) {

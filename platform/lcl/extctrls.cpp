@@ -24,13 +24,18 @@ TPaintBox::TPaintBox(QWidget* parent)
     : QWidget(parent),
       canvas_(std::make_unique<TCanvas>([this] { return &backing_; },
                                         [this] {
-                                          if (!painting_) update();
+                                          if (painting_) return;
+                                          showDrawingOnly_ = true;
+                                          update();
                                         })) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPaintBox::Refresh() { repaint(); }
+void TPaintBox::Refresh() {
+  showDrawingOnly_ = false;
+  repaint();
+}
 
 void TPaintBox::SetCursor(TCursor cursor) {
   cursor_ = cursor;
@@ -44,7 +49,9 @@ void TPaintBox::resizeEvent(QResizeEvent* event) {
 
 void TPaintBox::paintEvent(QPaintEvent*) {
   Resize(backing_, size());
-  if (OnPaint) {
+  const bool showOnly = showDrawingOnly_;
+  showDrawingOnly_ = false;
+  if (OnPaint && !showOnly) {
     // Reset also when the handler's exception travels on to an outer handler.
     struct Painting {
       bool& flag;

@@ -25,7 +25,10 @@ class TPaintBox : public QWidget {
   // Repaints at once (the paint event runs before Refresh returns).
   void Refresh();
   // Schedules a repaint.
-  void Invalidate() { update(); }
+  void Invalidate() {
+    showDrawingOnly_ = false;
+    update();
+  }
   void SetCursor(TCursor cursor);
   TCursor Cursor() const { return cursor_; }
   // What the box shows (for tests and screenshots).
@@ -44,6 +47,9 @@ class TPaintBox : public QWidget {
   TCursor cursor_ = crDefault;
   // Drawing from the paint handler is shown by that same paint; it must not ask for another.
   bool painting_ = false;
+  // Drawing on the canvas outside a paint is shown as it is, without a paint event (which would
+  // paint over it), until something asks the box to repaint itself.
+  bool showDrawingOnly_ = false;
 };
 
 // An image control showing a picture; its canvas draws into the picture.

@@ -194,6 +194,31 @@ TEST(TPaintBox, RefreshPaintsAtOnce) {
   EXPECT_EQ(box.Canvas().Pixel(5, 5), clGreen);
 }
 
+TEST(TPaintBox, DrawingOutsideAPaintStaysUntilTheBoxIsRepainted) {
+  QWidget window;
+  TPaintBox box(&window);
+  box.resize(30, 20);
+  int paints = 0;
+  box.OnPaint = [&](TObject*) {
+    ++paints;
+    box.Canvas().Brush.Color = clGreen;
+    box.Canvas().FillRect(Rect(0, 0, 30, 20));
+  };
+  window.show();
+  box.Refresh();
+  paints = 0;
+  box.Canvas().Pen.Color = clRed;
+  box.Canvas().MoveTo(2, 5);
+  box.Canvas().LineTo(20, 5);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints, 0);  // shown as drawn, not painted over
+  EXPECT_EQ(box.Canvas().Pixel(10, 5), clRed);
+  box.Invalidate();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(box.Canvas().Pixel(10, 5), clGreen);
+}
+
 TEST(TStatusBar, RepaintsAPanelOnlyForANewText) {
   QWidget window;
   TStatusBar bar(&window);
