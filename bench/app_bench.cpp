@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     const auto shown = Clock::now();
     std::printf("start-up (program block to end of FormShow): %.0f ms, peak %ld MiB\n",
                 Ms(started, shown), PeakMiB());
+    frmMain->grab().save(QString::fromStdString(root + "/main-window.png"));
     double best = 1e9;
     frmMain->CrossVisible = true;  // a cross to erase and draw, as after a Compute
     frmMain->CrossPt = frmMain->LogToScreen(100, 40);
