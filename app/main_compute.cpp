@@ -13,15 +13,6 @@ namespace {
 // Degrees to radians, as the EGM2008 model expects them.
 constexpr double kDegToRad = 0.017453292519943295;
 
-// Brings a longitude into 0..360 by whole turns; the turns are counted, not stepped, so any
-// size takes the same time.
-double LongitudeIn0To360(double lon) {
-  if (!std::isfinite(lon) || (lon >= 0 && lon <= 360)) return lon;
-  double r = std::fmod(lon, 360.0);
-  if (r < 0) r += 360.0;
-  return r;
-}
-
 }  // namespace
 
 void TfrmMain::cmdComputeClick(TObject*) {
@@ -62,7 +53,7 @@ void TfrmMain::cmdComputeClick(TObject*) {
   }
   CrossVisible = true;
 
-  CrossPt = LogToScreen(static_cast<float>(LongitudeIn0To360(lon)), static_cast<float>(lat));
+  CrossPt = LogToScreen(FoldLongitude360(static_cast<float>(lon)), static_cast<float>(lat));
   imggeoid->Refresh();
   OldCrossPt = CrossPt;
 

@@ -167,13 +167,7 @@ void TfrmMain::mnuFileOpenClick(TObject*) {
 void TfrmMain::tbtOpenFileClick(TObject* Sender) { mnuFileOpenClick(Sender); }
 
 void TfrmMain::PlaceCrossAt(TPoint2D p) {
-  float x = p.X;
-  // Whole turns at once: the same place as stepping by 360, in bounded time.
-  if (x < 0 || x > 360) {
-    x = static_cast<float>(std::fmod(static_cast<double>(x), 360.0));
-    if (x < 0) x += 360.0f;
-  }
-  CrossPt = LogToScreen(x, p.Y);
+  CrossPt = LogToScreen(FoldLongitude360(p.X), p.Y);
   imggeoid->Refresh();
   OldCrossPt = CrossPt;
 }

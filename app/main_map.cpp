@@ -56,17 +56,6 @@ void SplitAtEveryComma(std::string_view line, std::vector<std::string>& fields) 
   }
 }
 
-// Brings a longitude into 0..360 by steps of 360 in single precision. Past a thousand turns the
-// steps would take long or, once 360 no longer changes the value, never end: such values fold
-// at once.
-float FoldLongitude(float x) {
-  if (!std::isfinite(x)) return x;
-  if (std::fabs(x) > 360.0f * 1024) x = std::fmod(x, 360.0f);
-  while (x < 0) x += 360;
-  while (x > 360) x -= 360;
-  return x;
-}
-
 // trunc(numerator / scale) as a pen width or length; a scale of 0 or a result past the 32-bit
 // range gives the largest width rather than an undefined conversion.
 int32_t TruncRatio(double numerator, double scale) {
@@ -119,7 +108,7 @@ void TfrmMain::DrawWorldMap(TBitmap* aBmp, double aScale, const TPolygonList& aL
     TPoint previous;
     for (size_t j = 0; j < count; ++j) {
       const TPoint2D& vertex = polygon->Points[j];
-      const TPoint p = LogToScreen(FoldLongitude(vertex.X), vertex.Y);
+      const TPoint p = LogToScreen(FoldLongitude360(vertex.X), vertex.Y);
       if (j == 0 || std::llabs(int64_t(p.X) - previous.X) > seamJump) {
         canvas.MoveTo(p.X, p.Y);
       } else {

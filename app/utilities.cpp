@@ -1,5 +1,6 @@
 #include "app/utilities.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,6 +61,14 @@ TPoint3D TransformPoint(const Matrix& m, const TPoint3D& p) {
 TPoint2D Point2D(float x, float y) { return TPoint2D{x, y}; }
 
 TPoint3D Point3D(float x, float y, float z) { return TPoint3D{x, y, z}; }
+
+float FoldLongitude360(float x) {
+  if (!std::isfinite(x)) return x;
+  if (std::fabs(x) > 360.0f * 1024) x = std::fmod(x, 360.0f);
+  while (x < 0) x += 360;
+  while (x > 360) x -= 360;
+  return x;
+}
 
 TColor VisibleContrast(TColor color) {
   const long double r = Red(color);

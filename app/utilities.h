@@ -100,5 +100,10 @@ TPoint3D TransformPoint(const Matrix& m, const TPoint3D& p);
 TPoint2D Point2D(float x, float y);
 TPoint3D Point3D(float x, float y, float z);
 
+// A longitude brought into 0..360 by steps of 360 in single precision, as the map places
+// coastlines, crosses and records. Past a thousand turns the steps would take long or, once 360
+// no longer changes the value, never end: such values fold at once. Not finite: unchanged.
+float FoldLongitude360(float x);
+
 // White on dark colours, black on light ones (luma 0.3 R + 0.59 G + 0.11 B against 127.5).
 TColor VisibleContrast(TColor color);
