@@ -235,6 +235,8 @@ class TfrmMain : public TForm {
  private:
   void BuildComponents();
   void BuildMenus();
+  // The show handler's work: the map built while the splash shows its progress.
+  void ShowWorld();
   // Puts the cross on a record's position (longitude brought into 0..360) and repaints.
   void PlaceCrossAt(TPoint2D p);
   // Sets the source rectangle to the pixels spanned by two corners, at least one each way.

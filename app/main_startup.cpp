@@ -58,6 +58,16 @@ void TfrmMain::FormCreate(TObject*) {
 }
 
 void TfrmMain::FormShow(TObject*) {
+  try {
+    ShowWorld();
+  } catch (...) {
+    // The report follows; a splash that stays on top must not stay with it.
+    CloseSplash();
+    throw;
+  }
+}
+
+void TfrmMain::ShowWorld() {
   ScaleMin = -108.0f;
   ScaleMax = 87.0f;
   txtLat->setFocus();
@@ -77,13 +87,7 @@ void TfrmMain::FormShow(TObject*) {
                                 SpectralBmp->Canvas(),
                                 Rect(b, b, b + Egm2008Model->LonSteps, b + Egm2008Model->LatRows));
   SetSplashText("Drawing World map...", true);
-  try {
-    ReadWorldMap(*WorldMapPolygons);
-  } catch (...) {
-    // The report follows; a splash that stays on top must not stay with it.
-    CloseSplash();
-    throw;
-  }
+  ReadWorldMap(*WorldMapPolygons);
   DrawWorldMap(WorkMapBmp, ViewParams.ScaleX, *WorldMapPolygons);
   CleanMapBmp->Canvas().Draw(0, 0, WorkMapBmp->Image());
   DrawSpectralScale();

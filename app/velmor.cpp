@@ -27,8 +27,10 @@ int RunProgramBlock() {
   frmSplash->repaint();
 
   Application->CreateForm(frmMain);
-  if (!frmMain->Egm96Model || !frmMain->Egm2008Model) {
-    // Without both models there is no map and no result to give; the report has been shown.
+  if (!frmMain->Egm96Model || !frmMain->Egm2008Model || !frmMain->WorkMapBmp ||
+      !frmMain->CleanMapBmp || !frmMain->SpectralBmp || frmMain->SpectralBmp->Width() == 0) {
+    // Without both models (or the memory for the map) there is no map and no result to give;
+    // the report has been shown.
     delete frmSplash;
     frmSplash = nullptr;
     Application->DestroyForms();
