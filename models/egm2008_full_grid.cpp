@@ -90,14 +90,19 @@ int32_t TEGM2008FullGrid::LoadGrid() {
   if (values > (std::numeric_limits<int64_t>::max() - kHeaderBytes) / 4) return 1;
   if (stream.Size() < kHeaderBytes + 4 * values) return 1;
 
+  // A grid past the memory fails like any grid that cannot be loaded.
   TByteArray row;
+  Grid.Clear();  // a reload never holds two grids at once
   try {
     row.resize(static_cast<size_t>(rowBytes));
+    Grid.SetLength(static_cast<size_t>(values));
   } catch (const std::bad_alloc&) {
-    throw EOutOfMemory("Out of memory");
+    Grid.Clear();
+    return 1;
+  } catch (const EOutOfMemory&) {
+    Grid.Clear();
+    return 1;
   }
-  Grid.Clear();  // a reload never holds two grids at once
-  Grid.SetLength(static_cast<size_t>(values));
   if (Grid.Length() < static_cast<size_t>(values)) return 1;
   float* out = Grid.Data();
   for (int64_t r = 0; r < rows; ++r) {

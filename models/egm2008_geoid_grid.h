@@ -23,7 +23,7 @@ namespace egm2008 {
 inline constexpr long double kHalfPi = 1.570796326794896619231321691639751442L;
 inline constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
 // Degrees to radians, as the grid file's steps are converted.
-inline constexpr long double kDegToRad = 0.017453292519943295L;
+inline constexpr long double kDegToRad = 3.141592653589793238462643383279502884L / 180;
 // The spline window's width: MaxWindow must hold it, and the border must hold half of it.
 inline constexpr int32_t kMaxWindow = 20;
 

@@ -1,5 +1,6 @@
 // The EGM2008 grid file, its geometry, and the routines of the grid base class.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstring>
@@ -67,8 +68,10 @@ TEST(Egm2008GridFile, GeometryAndValuesComeFromTheFile) {
     EXPECT_EQ(grid->LonSteps, h.lonSteps);
     EXPECT_EQ(grid->RowCount, rows);
     EXPECT_EQ(grid->ColCount, cols);
-    EXPECT_NEAR(grid->LatStep, h.latStepDeg * M_PI / 180, 1e-17);
-    EXPECT_NEAR(grid->LonStep, h.lonStepDeg * M_PI / 180, 1e-17);
+    // Degrees times pi/180 held at extended precision, rounded once.
+    const long double degToRad = 3.141592653589793238462643383279502884L / 180;
+    EXPECT_EQ(grid->LatStep, static_cast<double>(h.latStepDeg * degToRad));
+    EXPECT_EQ(grid->LonStep, static_cast<double>(h.lonStepDeg * degToRad));
     EXPECT_NEAR(grid->SouthLat, -M_PI / 2 - h.borderCells * h.latStepDeg * M_PI / 180, 1e-15);
     EXPECT_NEAR(grid->WestLon, -h.borderCells * h.lonStepDeg * M_PI / 180, 1e-15);
     ASSERT_EQ(grid->Grid.Length(), static_cast<size_t>(rows * cols));
@@ -104,8 +107,8 @@ TEST(Egm2008GridFile, TheFullSizeGridLoadsWithItsGeometry) {
   TEGM2008FullGrid grid;
   EXPECT_EQ(grid.RowCount, 4341);
   EXPECT_EQ(grid.ColCount, 8661);
-  EXPECT_NEAR(grid.LatStep, M_PI / 4320, 1e-18);
-  EXPECT_NEAR(grid.LonStep, M_PI / 4320, 1e-18);
+  EXPECT_EQ(grid.LatStep, M_PI / 4320);
+  EXPECT_EQ(grid.LonStep, M_PI / 4320);
   EXPECT_NEAR(grid.SouthLat, -M_PI / 2 - 10 * M_PI / 4320, 1e-15);
   EXPECT_NEAR(grid.WestLon, -10 * M_PI / 4320, 1e-15);
   ASSERT_EQ(grid.Grid.Length(), 37597401u);
@@ -156,6 +159,27 @@ TEST(Egm2008GridFile, AShortFileFailsConstruction) {
     bundle.Write(kTwoDegrees, Noise, shorter);
     ExpectConstructionFails(c.what);
   }
+}
+
+// A grid whose values do not fit in memory fails construction with the constructor's own error.
+// The file is sparse (no disk used); the process's address space is capped in a child.
+TEST(Egm2008GridFile, AGridPastTheMemoryFailsConstruction) {
+  const GridHeader big{10, 8641, 17280, 1.0 / 48, 1.0 / 48};  // 600 MB of values
+  GridBundle bundle;
+  bundle.WriteBytes(GridHeaderBytes(big));
+  std::filesystem::resize_file(bundle.GridPath(), 28 + 4 * big.RowCount() * big.ColCount());
+  auto loadWithLittleMemory = [] {
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 256u << 20;
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+      TEGM2008FullGrid grid;
+    } catch (const Exception& e) {
+      std::exit(e.Message() == "Error: Egm2008GeoidGrid constructor failed." ? 0 : 2);
+    }
+    std::exit(3);
+  };
+  EXPECT_EXIT(loadWithLittleMemory(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Egm2008GridFile, AHeaderThatBreaksTheGeometryFailsConstruction) {
