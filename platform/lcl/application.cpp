@@ -90,7 +90,7 @@ void TApplication::SafeInvoke(const std::function<void()>& handler) {
     handler();
     return;
   }
-  ++handlerDepth_;
+  handlerDepth_ = 1;
   try {
     handler();
   } catch (const std::bad_alloc&) {
@@ -102,7 +102,7 @@ void TApplication::SafeInvoke(const std::function<void()>& handler) {
     HandleException(e);
     return;
   }
-  --handlerDepth_;
+  handlerDepth_ = 0;
 }
 
 TApplication::NestedLoopScope::NestedLoopScope(TApplication* app)
@@ -117,14 +117,17 @@ TApplication::NestedLoopScope::~NestedLoopScope() {
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   // Handlers normally report their own exceptions through SafeInvoke; this is the net under
   // everything else that runs from the event loop.
+  // An event delivered at once inside a running handler (a repaint, a show) is reported here
+  // and the running handler goes on, still the outermost one.
   TrackKeyState(event);
+  const int depth = handlerDepth_;
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::bad_alloc&) {
-    handlerDepth_ = 0;
+    handlerDepth_ = depth;
     HandleException(EOutOfMemory("Out of memory"));
   } catch (const std::exception& e) {
-    handlerDepth_ = 0;
+    handlerDepth_ = depth;
     HandleException(e);
   }
   return false;

@@ -1,5 +1,6 @@
 #include "platform/lcl/controls.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcut>
@@ -61,26 +62,56 @@ int TEdit::SelLength() const {
   return hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
 }
 
+// The character a key filter judges: the typed one, or for a character beyond one byte a
+// stand-in (its first UTF-8 byte) that no filter of digits and signs admits.
+char FilterCharacter(QChar typed) {
+  const char16_t u = typed.unicode();
+  if (u < 256) return static_cast<char>(u);
+  return static_cast<char>(QString(typed).toUtf8().at(0));
+}
+
+// Runs the key filter over typed text; returns what goes into the box.
+QString TEdit::Filtered(const QString& text) {
+  QString accepted;
+  for (const QChar ch : text) {
+    const char typed = FilterCharacter(ch);
+    char c = typed;
+    FireEvent([&] { OnKeyPress(this, c); });
+    if (c == 0) continue;
+    accepted += c == typed ? ch : QChar(static_cast<unsigned char>(c));
+  }
+  return accepted;
+}
+
 void TEdit::keyPressEvent(QKeyEvent* event) {
   const QString text = event->text();
   const int key = event->key();
-  const bool noCharacter = text.size() != 1 || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
-                           key == Qt::Key_Delete || text[0].unicode() == 127;
+  const bool noCharacter = text.isEmpty() || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+                           key == Qt::Key_Delete || text == QString(QChar(127));
   const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-  if (OnKeyPress && !noCharacter && !command && text[0].unicode() < 256) {
-    const char typed = static_cast<char>(text[0].unicode());
-    char c = typed;
-    FireEvent([&] { OnKeyPress(this, c); });
-    if (c == 0) {
-      event->accept();
-      return;
+  if (OnKeyPress && !noCharacter && !command) {
+    const QString accepted = Filtered(text);
+    if (accepted == text) {
+      QLineEdit::keyPressEvent(event);
+    } else if (!accepted.isEmpty()) {
+      insert(accepted);
     }
-    if (c != typed) {
-      insert(QString(QChar(static_cast<unsigned char>(c))));
-      return;
-    }
+    event->accept();
+    return;
   }
   QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // Text an input method commits (dead keys, compose) is typed text too.
+  if (!OnKeyPress || event->commitString().isEmpty()) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent filtered(event->preeditString(), event->attributes());
+  filtered.setCommitString(Filtered(event->commitString()), event->replacementStart(),
+                           event->replacementLength());
+  QLineEdit::inputMethodEvent(&filtered);
 }
 
 void TEdit::mouseMoveEvent(QMouseEvent* event) {
@@ -95,6 +126,10 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
+  // Qt would pick the entry whose text was typed once editing ends; here only a pick from the
+  // list picks an entry.
+  QObject::disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+  QObject::disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
   connect(this, &QComboBox::currentIndexChanged, this, [this] {
     if (!settingByProgram_ && OnChange) FireEvent([this] { OnChange(this); });
   });

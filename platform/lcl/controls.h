@@ -44,7 +44,11 @@ class TEdit : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QString Filtered(const QString& text);
 };
 
 class TComboBox : public QComboBox {

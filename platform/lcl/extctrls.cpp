@@ -25,7 +25,7 @@ TPaintBox::TPaintBox(QWidget* parent)
       canvas_(std::make_unique<TCanvas>([this] { return &backing_; },
                                         [this] {
                                           if (painting_) return;
-                                          showDrawingOnly_ = true;
+                                          if (!repaintPending_) showDrawingOnly_ = true;
                                           update();
                                         })) {
   setMouseTracking(true);
@@ -51,6 +51,7 @@ void TPaintBox::paintEvent(QPaintEvent*) {
   Resize(backing_, size());
   const bool showOnly = showDrawingOnly_;
   showDrawingOnly_ = false;
+  repaintPending_ = false;
   if (OnPaint && !showOnly) {
     // Reset also when the handler's exception travels on to an outer handler.
     struct Painting {

@@ -27,6 +27,7 @@ class TPaintBox : public QWidget {
   // Schedules a repaint.
   void Invalidate() {
     showDrawingOnly_ = false;
+    repaintPending_ = true;
     update();
   }
   void SetCursor(TCursor cursor);
@@ -50,6 +51,8 @@ class TPaintBox : public QWidget {
   // Drawing on the canvas outside a paint is shown as it is, without a paint event (which would
   // paint over it), until something asks the box to repaint itself.
   bool showDrawingOnly_ = false;
+  // A repaint asked for and not yet done: drawing in between must not cancel it.
+  bool repaintPending_ = false;
 };
 
 // An image control showing a picture; its canvas draws into the picture.

@@ -408,23 +408,32 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
 TBitmap::TBitmap() : canvas_(std::make_unique<TCanvas>([this] { return &image_; })) {}
 
 void TBitmap::SetSize(int w, int h) {
-  if (w == Width() && h == Height()) return;
-  if (w <= 0 || h <= 0) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  if (w == width_ && h == height_) return;
+  if (w == 0 || h == 0) {
+    // Width and height may be set one after the other: remember both, keep no pixels.
     image_ = QImage();
+    width_ = w;
+    height_ = h;
     return;
   }
   QImage next(w, h, QImage::Format_BGR888);
   if (next.isNull()) throw EOutOfMemory("Out of memory");
-  const int keepW = std::min(w, Width()), keepH = std::min(h, Height());
+  const int keepW = std::min(w, image_.width()), keepH = std::min(h, image_.height());
   for (int y = 0; y < h; ++y) {
     uchar* row = next.scanLine(y);
     std::memset(row, 0, next.bytesPerLine());
     if (y < keepH) std::memcpy(row, image_.constScanLine(y), 3 * size_t(keepW));
   }
   image_ = std::move(next);
+  width_ = w;
+  height_ = h;
 }
 
 void TBitmap::Assign(const TBitmap& other) {
   image_ = other.image_.copy();
+  width_ = other.width_;
+  height_ = other.height_;
   PixelFormat = other.PixelFormat;
 }

@@ -112,8 +112,9 @@ class TBitmap {
   TBitmap& operator=(const TBitmap&) = delete;
 
   TPixelFormat PixelFormat = pf24bit;
-  int Width() const { return image_.width(); }
-  int Height() const { return image_.height(); }
+  // The size asked for; the pixels exist once both are above 0.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   void SetWidth(int w) { SetSize(w, Height()); }
   void SetHeight(int h) { SetSize(Width(), h); }
   // Resizes; the pixels kept are those that still fit, new ones are black. Raises EOutOfMemory
@@ -129,5 +130,7 @@ class TBitmap {
 
  private:
   QImage image_;
+  int width_ = 0;
+  int height_ = 0;
   std::unique_ptr<TCanvas> canvas_;
 };

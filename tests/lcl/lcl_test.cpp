@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -45,6 +47,33 @@ TEST(DefaultExceptionHandler, ReportsOnceAndAbandonsTheOutermostHandler) {
   EXPECT_EQ(steps.back(), "change again");
 }
 
+TEST(DefaultExceptionHandler, AReportInsideARunningHandlerKeepsItTheOutermost) {
+  MessageRecorder recorder;
+  QWidget window;
+  TPaintBox box(&window);
+  box.resize(10, 10);
+  TEdit edit(&window);
+  edit.OnChange = [](TObject*) { throw Exception("change failed"); };
+  window.show();
+  QCoreApplication::processEvents();
+  box.OnPaint = [](TObject*) { throw Exception("paint failed"); };
+  std::vector<std::string> steps;
+  TButton button(&window, "Go");
+  button.OnClick = [&](TObject*) {
+    steps.push_back("click");
+    box.Refresh();  // its paint raises: reported there, the click goes on
+    steps.push_back("after the paint");
+    edit.SetText(std::to_string(steps.size()));  // its change raises: the click is abandoned
+    steps.push_back("after the change");
+  };
+  button.click();
+  button.click();
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"click", "after the paint", "click", "after the paint"}));
+  EXPECT_EQ(recorder.Errors, (std::vector<std::string>{"paint failed", "change failed",
+                                                       "paint failed", "change failed"}));
+}
+
 TEST(DefaultExceptionHandler, CancelEndsTheProgramAtOnce) {
   EXPECT_EXIT(
       {
@@ -76,6 +105,17 @@ TEST(TEdit, KeyFilterSeesTypedCharactersOnly) {
   QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);  // select all, not filtered
   QTest::keyClick(&edit, Qt::Key_Tab);
   EXPECT_EQ(seen, std::string("1a1\b"));
+
+  // Characters beyond one byte, and text an input method commits, pass the filter too.
+  edit.SetText("");
+  seen.clear();
+  QKeyEvent euro(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("€"));
+  QApplication::sendEvent(&edit, &euro);
+  QInputMethodEvent composed;
+  composed.setCommitString(QString::fromUtf8("é1"));
+  QApplication::sendEvent(&edit, &composed);
+  EXPECT_EQ(edit.Text(), "1");
+  EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST(TEdit, ChangeEventForEveryNewTextOnly) {
@@ -107,6 +147,12 @@ TEST(TComboBox, ChangeEventForUserPicksNotForTheProgram) {
   EXPECT_EQ(combo.ItemIndex(), 2);  // typing picks nothing
   EXPECT_EQ(combo.Text(), "abc");
   EXPECT_GT(changes, 1);
+  // Not even the exact text of an entry, ended with Return or by leaving the box.
+  combo.lineEdit()->selectAll();
+  QTest::keyClicks(combo.lineEdit(), "A");
+  QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+  combo.clearFocus();
+  EXPECT_EQ(combo.ItemIndex(), 2);
 }
 
 QImage Checker() {
@@ -116,6 +162,15 @@ QImage Checker() {
   const TColor colours[] = {clRed, clLime, clBlue, clWhite, clBlack, clGray, clYellow, clAqua};
   for (int i = 0; i < 8; ++i) bmp.Canvas().SetPixel(i % 4, i / 4, colours[i]);
   return bmp.Image().copy();
+}
+
+TEST(TBitmap, WidthAndHeightMayBeSetOneAfterTheOther) {
+  TBitmap bmp;
+  bmp.SetWidth(5);
+  EXPECT_EQ(bmp.Width(), 5);
+  bmp.SetHeight(3);
+  EXPECT_EQ(bmp.Height(), 3);
+  EXPECT_EQ(bmp.Image().size(), QSize(5, 3));
 }
 
 TEST(TBitmap, RowsHoldBlueGreenRed) {
@@ -217,6 +272,11 @@ TEST(TPaintBox, DrawingOutsideAPaintStaysUntilTheBoxIsRepainted) {
   QCoreApplication::processEvents();
   EXPECT_EQ(paints, 1);
   EXPECT_EQ(box.Canvas().Pixel(10, 5), clGreen);
+  // A repaint asked for is not cancelled by drawing before it happens.
+  box.Invalidate();
+  box.Canvas().LineTo(25, 15);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paints, 2);
 }
 
 TEST(TStatusBar, RepaintsAPanelOnlyForANewText) {
@@ -235,7 +295,6 @@ TEST(TStatusBar, RepaintsAPanelOnlyForANewText) {
   QCoreApplication::processEvents();
   drawn.clear();
   bar.SetPanelText(1, "hello");
-  bar.repaint(QRect(100, 0, 200, 19));
   QCoreApplication::processEvents();
   EXPECT_EQ(drawn, std::vector<int>{1});
   drawn.clear();
