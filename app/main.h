@@ -248,6 +248,10 @@ class TfrmMain : public TForm {
   void ZoomToBand();
   // The rebuild of Zoom In, Zoom Out and Zoom Extent, under the application-wide hourglass.
   void RebuildUnderHourglass();
+  // Zoom In and Zoom Out: the drag modes end and the view before is kept in PrevParams.
+  void EndDragModes();
+  // The new view for a requested range, rebuilt under the hourglass, then shown.
+  void ZoomTo(double west, double east, double south, double north);
 };
 
 extern TfrmMain* frmMain;

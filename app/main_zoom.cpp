@@ -11,63 +11,60 @@ void TfrmMain::RebuildUnderHourglass() {
   RebuildWorkMap();
 }
 
-void TfrmMain::tbtZoominClick(TObject*) {
-  if (ViewParams.ScaleX > 25.0) return;
-  ZoomDragging = false;
-  Panning = false;
-  PanToolSelected = false;
-  PanButtonDown = false;
-  PrevParams = ViewParams;
-  const float w = static_cast<float>(ViewParams.XMax - ViewParams.XMin);
-  const float h = static_cast<float>(ViewParams.YMax - ViewParams.YMin);
-  const double cx = ViewParams.CenterX, cy = ViewParams.CenterY;
-  ResetParameters(cx - w / 4, cx + w / 4, cy - h / 4, cy + h / 4);
+namespace {
+
+// Twice the range `span` about `centre`, pushed back inside [low, high] at an edge and cut at
+// the edges when it is larger.
+void DoubledRange(double centre, float span, double low, double high, double& from, double& to) {
+  if (centre - span < low) {
+    from = low;
+    to = low + 2 * span;
+    if (to > high) to = high;
+  } else if (centre + span > high) {
+    to = high;
+    from = high - 2 * span;
+    if (from < low) from = low;
+  } else {
+    from = centre - span;
+    to = centre + span;
+  }
+}
+
+}  // namespace
+
+void TfrmMain::ZoomTo(double west, double east, double south, double north) {
+  ResetParameters(west, east, south, north);
   RebuildUnderHourglass();
   SetSourceFromView();
   imggeoid->Refresh();
 }
 
-void TfrmMain::tbtZoomoutClick(TObject*) {
-  if (ViewParams.ScaleX < 1.5) return;
+void TfrmMain::EndDragModes() {
   ZoomDragging = false;
   Panning = false;
   PanToolSelected = false;
   PanButtonDown = false;
   PrevParams = ViewParams;
+}
+
+void TfrmMain::tbtZoominClick(TObject*) {
+  if (ViewParams.ScaleX > 25.0) return;
+  EndDragModes();
   const float w = static_cast<float>(ViewParams.XMax - ViewParams.XMin);
   const float h = static_cast<float>(ViewParams.YMax - ViewParams.YMin);
   const double cx = ViewParams.CenterX, cy = ViewParams.CenterY;
-  // Twice the range about the same centre, pushed back inside the world at an edge and cut at
-  // the world when it is larger.
+  ZoomTo(cx - w / 4, cx + w / 4, cy - h / 4, cy + h / 4);
+}
+
+void TfrmMain::tbtZoomoutClick(TObject*) {
+  if (ViewParams.ScaleX < 1.5) return;
+  EndDragModes();
+  const float w = static_cast<float>(ViewParams.XMax - ViewParams.XMin);
+  const float h = static_cast<float>(ViewParams.YMax - ViewParams.YMin);
   double west, east, south, north;
-  if (cx - w < 0) {
-    west = 0;
-    east = 2 * w;
-    if (east > 360) east = 360;
-  } else if (cx + w > 360) {
-    east = 360;
-    west = 360 - 2 * w;
-    if (west < 0) west = 0;
-  } else {
-    west = cx - w;
-    east = cx + w;
-  }
-  if (cy - h < -90) {
-    south = -90;
-    north = -90 + 2 * h;
-    if (north > 90) north = 90;
-  } else if (cy + h > 90) {
-    north = 90;
-    south = 90 - 2 * h;
-    if (south < -90) south = -90;
-  } else {
-    south = cy - h;
-    north = cy + h;
-  }
-  ResetParameters(west, east, south, north);
-  RebuildUnderHourglass();
-  SetSourceFromView();
-  imggeoid->Refresh();
+  DoubledRange(ViewParams.CenterX, w, 0, 360, west, east);
+  DoubledRange(ViewParams.CenterY, h, -90, 90, south, north);
+  ZoomTo(west, east, south, north);
 }
 
 void TfrmMain::tbtZoomextentClick(TObject*) {

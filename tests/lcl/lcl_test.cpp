@@ -231,17 +231,24 @@ TEST(TCanvas, NotXorPenDrawnTwiceLeavesNoTrace) {
   EXPECT_EQ(box.Backing(), before);
 }
 
-TEST(TPaintBox, RefreshPaintsAtOnce) {
+// A 30 x 20 paint box whose paint handler fills it green and counts its paints.
+class PaintBoxTest : public testing::Test {
+ protected:
+  PaintBoxTest() : box(&window) {
+    box.resize(30, 20);
+    box.OnPaint = [this](TObject*) {
+      ++paints;
+      box.Canvas().Brush.Color = clGreen;
+      box.Canvas().FillRect(Rect(0, 0, 30, 20));
+    };
+    window.show();
+  }
   QWidget window;
-  TPaintBox box(&window);
-  box.resize(30, 20);
+  TPaintBox box;
   int paints = 0;
-  box.OnPaint = [&](TObject*) {
-    ++paints;
-    box.Canvas().Brush.Color = clGreen;
-    box.Canvas().FillRect(Rect(0, 0, 30, 20));
-  };
-  window.show();
+};
+
+TEST_F(PaintBoxTest, RefreshPaintsAtOnce) {
   QCoreApplication::processEvents();
   const int before = paints;
   box.Refresh();
@@ -249,17 +256,7 @@ TEST(TPaintBox, RefreshPaintsAtOnce) {
   EXPECT_EQ(box.Canvas().Pixel(5, 5), clGreen);
 }
 
-TEST(TPaintBox, DrawingOutsideAPaintStaysUntilTheBoxIsRepainted) {
-  QWidget window;
-  TPaintBox box(&window);
-  box.resize(30, 20);
-  int paints = 0;
-  box.OnPaint = [&](TObject*) {
-    ++paints;
-    box.Canvas().Brush.Color = clGreen;
-    box.Canvas().FillRect(Rect(0, 0, 30, 20));
-  };
-  window.show();
+TEST_F(PaintBoxTest, DrawingOutsideAPaintStaysUntilTheBoxIsRepainted) {
   box.Refresh();
   paints = 0;
   box.Canvas().Pen.Color = clRed;
