@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/bigmemory.h"
 #include "platform/core/exceptions.h"
 
 void TFloatArray::SetLength(size_t n) {
@@ -12,11 +13,12 @@ void TFloatArray::SetLength(size_t n) {
     return;
   }
   if (n > SIZE_MAX / sizeof(float)) throw EOutOfMemory("Out of memory");
-  // calloc: the zero pages of a big grid cost nothing until they are written.
-  float* p = static_cast<float*>(std::calloc(n, sizeof(float)));
+  // Zero pages of a big grid cost nothing until they are written, and then come in huge pages.
+  const size_t bytes = n * sizeof(float);
+  float* p = static_cast<float*>(AllocateZeroed(bytes));
   if (!p) throw EOutOfMemory("Out of memory");
   if (length_ > 0) std::memcpy(p, values_.get(), (length_ < n ? length_ : n) * sizeof(float));
-  values_ = std::shared_ptr<float[]>(p, [](float* q) { std::free(q); });
+  values_ = std::shared_ptr<float[]>(p, [bytes](float* q) { FreeZeroed(q, bytes); });
   length_ = n;
 }
 

@@ -3,41 +3,18 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/quorvane_about_bench
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QPainter>
 #include <QTest>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "about/about.h"
+#include "bench/textures.h"
 #include "models/appsettings.h"
 #include "platform/core/bundle.h"
 #include "platform/lcl/application.h"
 
 namespace {
-
-// A picture with the detail of a real globe texture: smooth bands and fine noise.
-void WriteTexture(const std::string& path, bool night) {
-  QImage image(4096, 2048, QImage::Format_RGB32);
-  uint32_t seed = night ? 7 : 3;
-  for (int y = 0; y < image.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const int noise = static_cast<int>(seed >> 27);
-      const double land = std::sin(x * 0.004) * std::cos(y * 0.006);
-      if (night) {
-        const int v = land > 0.5 && noise > 28 ? 255 : noise;
-        row[x] = qRgb(v, v * 3 / 4, v / 3);
-      } else {
-        row[x] = land > 0 ? qRgb(90 + noise, 120 + noise, 40) : qRgb(10, 40 + noise, 120 + noise);
-      }
-    }
-  }
-  image.save(QString::fromStdString(path), "JPG", 90);
-}
 
 double Seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
@@ -49,10 +26,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(bundle + "/Contents/MacOS");
   std::filesystem::create_directories(bundle + "/Contents/Resources/resources");
   const std::string resources = bundle + "/Contents/Resources/resources/";
-  if (!std::filesystem::exists(resources + "land_ocean_ice_lights_4096.jpg")) {
-    WriteTexture(resources + "land_ocean_ice_4096.jpg", false);
-    WriteTexture(resources + "land_ocean_ice_lights_4096.jpg", true);
-  }
+  bench::EnsureTextures(resources);
   SetExecutablePathForTesting(bundle + "/Contents/MacOS/quorvane");
   delete vConfigurations;
   vConfigurations = new TConfigurations;

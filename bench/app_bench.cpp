@@ -19,6 +19,7 @@
 #include "app/main.h"
 #include "app/velmor.h"
 #include "bench/full_grid.h"
+#include "bench/textures.h"
 #include "models/appsettings.h"
 #include "platform/core/bundle.h"
 #include "platform/lcl/application.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   fs::remove(res + "geoids/" + grid);
   fs::create_symlink(bench::FullGridPath(), res + "geoids/" + grid);
   WriteWorldMap(res + "resources/wm.csv");
+  bench::EnsureTextures(res + "resources/");
   const std::string points = root + "/points.txt";
   if (!fs::exists(points)) WritePoints(points, 1000000);
   // Warm the page cache: the start-up is measured, not the disk.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/core/bigmemory.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
 
@@ -105,6 +106,7 @@ int32_t TEGM2008FullGrid::LoadGrid() {
   }
   if (Grid.Length() < static_cast<size_t>(values)) return 1;
   float* out = Grid.Data();
+  const TPrefault pages(out, static_cast<size_t>(values) * sizeof(float));
   for (int64_t r = 0; r < rows; ++r) {
     // The file may have shrunk since its size was taken.
     if (stream.Read(row.data(), rowBytes) != rowBytes) {

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "models/appsettings.h"
 #include "platform/core/exceptions.h"
 
@@ -77,6 +81,50 @@ using egm2008::kHalfPi;
 using egm2008::kMaxWindow;
 
 namespace {
+
+// Reverses the bytes of n 4-byte values in place, 32 (or 16) at a time where the processor can.
+void SwapBytes32Plain(uint8_t* p, uint64_t begin, uint64_t n) {
+  for (uint64_t e = begin; e < n; ++e) {
+    uint32_t v;
+    std::memcpy(&v, p + 4 * e, 4);
+    v = __builtin_bswap32(v);
+    std::memcpy(p + 4 * e, &v, 4);
+  }
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void SwapBytes32Avx2(uint8_t* p, uint64_t n) {
+  const __m256i reverse = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3,
+                                           2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  uint64_t e = 0;
+  for (; e + 8 <= n; e += 8) {
+    auto* q = reinterpret_cast<__m256i*>(p + 4 * e);
+    _mm256_storeu_si256(q, _mm256_shuffle_epi8(_mm256_loadu_si256(q), reverse));
+  }
+  SwapBytes32Plain(p, e, n);
+}
+
+__attribute__((target("ssse3"))) void SwapBytes32Ssse3(uint8_t* p, uint64_t n) {
+  const __m128i reverse = _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  uint64_t e = 0;
+  for (; e + 4 <= n; e += 4) {
+    auto* q = reinterpret_cast<__m128i*>(p + 4 * e);
+    _mm_storeu_si128(q, _mm_shuffle_epi8(_mm_loadu_si128(q), reverse));
+  }
+  SwapBytes32Plain(p, e, n);
+}
+#endif
+
+void SwapBytes32(uint8_t* p, uint64_t n) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (avx2) return SwapBytes32Avx2(p, n);
+  if (ssse3) return SwapBytes32Ssse3(p, n);
+#endif
+  SwapBytes32Plain(p, 0, n);
+}
+
 const char kGridFile[] = "/geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted";
 [[noreturn]] void SplineFailed() { throw Exception("Error: Egm2008GeoidGrid.spline"); }
 }  // namespace
@@ -102,13 +150,7 @@ void TEGM2008GeoidGrid::SwapBytes(TByteArray& buffer, uint32_t size, uint32_t co
   const uint64_t n = count < whole ? count : whole;
   uint8_t* p = buffer.data();
   if (size == 4) {
-    // The loader's case, once per grid value: kept simple enough to vectorise.
-    for (uint64_t e = 0; e < n; ++e) {
-      uint32_t v;
-      std::memcpy(&v, p + 4 * e, 4);
-      v = __builtin_bswap32(v);
-      std::memcpy(p + 4 * e, &v, 4);
-    }
+    SwapBytes32(p, n);  // the loader's case, once per grid value
     return;
   }
   for (uint64_t e = 0; e < n; ++e) {

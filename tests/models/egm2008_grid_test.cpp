@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -258,6 +259,19 @@ TEST(SwapBytes, ReversesEachElementInPlace) {
     TByteArray buffer = c.in;
     grid.SwapBytes(buffer, c.size, c.count);
     EXPECT_EQ(buffer, c.out) << "size " << c.size << ", count " << c.count;
+  }
+}
+
+// Rows of any length, whatever number of values the processor reverses at once.
+TEST(SwapBytes, ReversesLongRunsOfFourByteValuesWithTheirTails) {
+  BareGrid grid;
+  for (uint32_t count : {7u, 8u, 9u, 16u, 33u, 8661u}) {
+    TByteArray buffer(4 * size_t(count) + 3);
+    for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>(i * 7 + 1);
+    TByteArray expected = buffer;
+    for (uint32_t e = 0; e < count; ++e) std::reverse(&expected[4 * e], &expected[4 * e + 4]);
+    grid.SwapBytes(buffer, 4, count);
+    EXPECT_EQ(buffer, expected) << "count " << count;
   }
 }
 

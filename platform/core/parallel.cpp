@@ -1,0 +1,57 @@
+#include "platform/core/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+std::atomic<int> workersForTesting{0};
+}  // namespace
+
+int BulkWorkers() {
+  const int forced = workersForTesting.load();
+  if (forced > 0) return forced;
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+void SetBulkWorkersForTesting(int workers) { workersForTesting.store(std::max(workers, 0)); }
+
+void ParallelFor(int parts, const std::function<void(int)>& body) {
+  if (parts <= 0) return;
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex mutex;
+  int failedPart = parts;
+  std::exception_ptr failure;
+  auto work = [&] {
+    for (int part; !failed.load() && (part = next.fetch_add(1)) < parts;) {
+      try {
+        body(part);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (part < failedPart) {
+          failedPart = part;
+          failure = std::current_exception();
+        }
+        failed.store(true);
+      }
+    }
+  };
+  const int workers = std::min(parts, BulkWorkers());
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<size_t>(workers - 1));
+  for (int k = 1; k < workers; ++k) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the threads there are share the parts
+    }
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+}

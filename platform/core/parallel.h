@@ -1,0 +1,17 @@
+// Bulk work spread over the cores: a whole grid, a whole bitmap, a million records. Callers split
+// their work so that the result never depends on how many threads ran it.
+#pragma once
+
+#include <functional>
+
+// Threads worth running bulk work on: one per core, at least 1.
+int BulkWorkers();
+
+// Runs body(part) for every part in 0..parts-1 on up to BulkWorkers() threads, the calling
+// thread among them, parts handed out in increasing order. Returns when every started part is
+// done. When parts raise, no new part starts and the exception of the lowest such part is
+// raised here. Without a thread to be had the calling thread runs every part itself.
+void ParallelFor(int parts, const std::function<void(int)>& body);
+
+// Tests run the bulk paths on a given number of threads (0: one per core again).
+void SetBulkWorkersForTesting(int workers);
