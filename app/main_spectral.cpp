@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "app/main.h"
 #include "app/spectralibrary.h"
+#include "platform/core/parallel.h"
 #include "platform/lcl/application.h"
 
 void TfrmMain::DrawGeoidSpectral(TBitmap* aBmp, int32_t RowStart, double MinValue, double MaxValue,
@@ -22,6 +21,9 @@ void TfrmMain::DrawGeoidSpectral(TBitmap* aBmp, int32_t RowStart, double MinValu
   const int64_t count = static_cast<int64_t>(values.Length());
   const float* data = values.Data();
   const int64_t cols = SpectralCols;
+  // Tens of millions of nodes, each a power or two by the formula: a table gives the same
+  // colours at a fraction of the cost.
+  const TRainbowTable colours(MinValue, MaxValue);
 
   auto colourRows = [&](int32_t yBegin, int32_t yEnd) {
     ClearUpperVectorState();
@@ -36,29 +38,18 @@ void TfrmMain::DrawGeoidSpectral(TBitmap* aBmp, int32_t RowStart, double MinValu
           pixel = TRGBTriple{0, 0, 0};
           continue;
         }
-        const double v = (data[index] - MinValue) / (MaxValue - MinValue);
-        RainbowColor(v, pixel.rgbtRed, pixel.rgbtGreen, pixel.rgbtBlue);
+        colours.Color(data[index], pixel.rgbtRed, pixel.rgbtGreen, pixel.rgbtBlue);
       }
     }
   };
 
-  // A whole grid is tens of millions of nodes, each a power or two: spread the rows over the
-  // cores. Every row is coloured by the same routine, so the image is the same.
-  const int64_t pixels = int64_t(NRows) * NCols;
-  int workers = static_cast<int>(std::thread::hardware_concurrency());
-  if (pixels < (int64_t(1) << 20) || workers < 2) workers = 1;
-  workers = std::min(workers, NRows);
-  std::vector<std::thread> threads;
-  const auto blockStart = [&](int k) { return static_cast<int32_t>(int64_t(NRows) * k / workers); };
-  for (int k = 1; k < workers; ++k) {
-    try {
-      threads.emplace_back(colourRows, blockStart(k), blockStart(k + 1));
-    } catch (const std::system_error&) {
-      colourRows(blockStart(k), blockStart(k + 1));  // no thread to be had: do it here
-    }
-  }
-  colourRows(0, blockStart(1));
-  for (std::thread& t : threads) t.join();
+  // And the rows spread over the cores: every row is coloured alike, so the image is the same.
+  constexpr int32_t kRowsPerPart = 32;
+  const int parts = static_cast<int>((int64_t(NRows) + kRowsPerPart - 1) / kRowsPerPart);
+  ParallelFor(parts, [&](int part) {
+    const int32_t begin = part * kRowsPerPart;
+    colourRows(begin, std::min(NRows, begin + kRowsPerPart));
+  });
 }
 
 void TfrmMain::DrawSpectralScale() {

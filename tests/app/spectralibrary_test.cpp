@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -73,6 +76,66 @@ TEST(WavelengthToRGB, BandsChosenByTheIntegerPart) {
       {std::nan(""), {0, 0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(Wavelength(c.lambda), c.colour) << c.lambda << " nm";
+}
+
+uint32_t TableColor(const TRainbowTable& table, float value) {
+  uint8_t r = 1, g = 1, b = 1;
+  table.Color(value, r, g, b);
+  return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+}
+
+float Next(float f, int steps) {
+  for (; steps > 0; --steps) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+  for (; steps < 0; ++steps) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
+
+// The map's range: values on both sides of every cell edge of the table, a sweep over every
+// value's neighbourhood, and the values no table holds. (Every one of the 2.2e9 values between
+// -129 and 129 was checked once by bench/map_bench --benchmark_filter=EveryValue.)
+TEST(RainbowTable, GivesTheFormulasColourForTheMapsRange) {
+  const TRainbowTable table(-108, 87);
+  auto expectFormula = [&](float v) {
+    uint8_t r, g, b;
+    RainbowColor((v - -108.0) / (87.0 - -108.0), r, g, b);
+    ASSERT_EQ(TableColor(table, v), (uint32_t(r) << 16) | (uint32_t(g) << 8) | b) << v;
+    ASSERT_EQ(table.FormulaColor(v), TableColor(table, v)) << v;
+  };
+  for (int i = -128 * 2048; i <= 128 * 2048; ++i) {
+    const float edge = static_cast<float>(i / 2048.0);
+    for (int step : {-2, -1, 0, 1}) expectFormula(Next(edge, step));
+  }
+  std::mt19937 random(14);
+  std::uniform_real_distribution<float> anywhere(-140, 140);
+  for (int i = 0; i < 1000000; ++i) expectFormula(anywhere(random));
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float v : {0.0f, -0.0f, 1e-30f, -1e-30f, std::numeric_limits<float>::denorm_min(), -108.0f,
+                  87.0f, -10.5f, 128.0f, Next(128, -1), -128.0f, 1e30f, -1e30f, inf, -inf,
+                  std::numeric_limits<float>::quiet_NaN()}) {
+    expectFormula(v);
+  }
+}
+
+TEST(RainbowTable, GivesTheFormulasColourForOtherRanges) {
+  const struct {
+    double min, max;
+    float from, to;
+  } cases[] = {
+      {0, 1, -0.5f, 1.5f}, {-1e6, 5e5, -2e6f, 2e6f},     {-3e6, 1, -4e6f, 4e6f},   {5, -5, -10, 10},
+      {3, 3, 0, 6},        {-1e-3, 2e-3, -4e-3f, 4e-3f}, {std::nan(""), 1, -1, 1},
+  };
+  std::mt19937 random(2008);
+  for (const auto& c : cases) {
+    const TRainbowTable table(c.min, c.max);
+    std::uniform_real_distribution<float> values(c.from, c.to);
+    for (int i = 0; i < 200000; ++i) {
+      const float v = values(random);
+      uint8_t r, g, b;
+      RainbowColor((v - c.min) / (c.max - c.min), r, g, b);
+      ASSERT_EQ(TableColor(table, v), (uint32_t(r) << 16) | (uint32_t(g) << 8) | b)
+          << c.min << ".." << c.max << " at " << v;
+    }
+  }
 }
 
 }  // namespace
