@@ -102,21 +102,24 @@ void TfrmMain::DrawWorldMap(TBitmap* aBmp, double aScale, const TPolygonList& aL
   if (aScale > 25) canvas.Pen.Width = 2;
   // A jump of more than a quarter of the world is a coastline crossing the 0/360 seam.
   const int64_t seamJump = aBmp->Width() / 4;
+  // Every line at once: the canvas spreads them over the cores.
+  std::vector<TCanvas::TLineSegment> lines;
+  TPoint previous;
+  bool any = false;
   for (const TPolygonArray* polygon : aList) {
     const size_t count =
         std::min(static_cast<size_t>(std::max(polygon->NumPoints, 0)), polygon->Points.size());
-    TPoint previous;
     for (size_t j = 0; j < count; ++j) {
       const TPoint2D& vertex = polygon->Points[j];
       const TPoint p = LogToScreen(FoldLongitude360(vertex.X), vertex.Y);
-      if (j == 0 || std::llabs(int64_t(p.X) - previous.X) > seamJump) {
-        canvas.MoveTo(p.X, p.Y);
-      } else {
-        canvas.LineTo(p.X, p.Y);
-      }
+      if (j > 0 && std::llabs(int64_t(p.X) - previous.X) <= seamJump)
+        lines.push_back({previous, p});
       previous = p;
+      any = true;
     }
   }
+  canvas.LineSegments(lines);
+  if (any) canvas.MoveTo(previous.X, previous.Y);  // where the pen ended, drawing or not
   Restore_Canvas_Stuff();
 }
 

@@ -21,16 +21,20 @@ int BulkWorkers() {
 void SetBulkWorkersForTesting(int workers) { workersForTesting.store(std::max(workers, 0)); }
 
 void ParallelFor(int parts, const std::function<void(int)>& body) {
+  ParallelFor(parts, [&body](int part, int) { body(part); });
+}
+
+void ParallelFor(int parts, const std::function<void(int part, int worker)>& body) {
   if (parts <= 0) return;
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
   std::mutex mutex;
   int failedPart = parts;
   std::exception_ptr failure;
-  auto work = [&] {
+  auto work = [&](int worker) {
     for (int part; !failed.load() && (part = next.fetch_add(1)) < parts;) {
       try {
-        body(part);
+        body(part, worker);
       } catch (...) {
         const std::lock_guard<std::mutex> lock(mutex);
         if (part < failedPart) {
@@ -46,12 +50,12 @@ void ParallelFor(int parts, const std::function<void(int)>& body) {
   threads.reserve(static_cast<size_t>(workers - 1));
   for (int k = 1; k < workers; ++k) {
     try {
-      threads.emplace_back(work);
+      threads.emplace_back(work, k);
     } catch (const std::system_error&) {
       break;  // the threads there are share the parts
     }
   }
-  work();
+  work(0);
   for (std::thread& t : threads) t.join();
   if (failure) std::rethrow_exception(failure);
 }

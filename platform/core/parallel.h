@@ -12,6 +12,9 @@ int BulkWorkers();
 // done. When parts raise, no new part starts and the exception of the lowest such part is
 // raised here. Without a thread to be had the calling thread runs every part itself.
 void ParallelFor(int parts, const std::function<void(int)>& body);
+// The same, telling each part which of the threads (0 .. BulkWorkers() - 1) runs it, so that
+// the threads can keep scratch space of their own.
+void ParallelFor(int parts, const std::function<void(int part, int worker)>& body);
 
 // Tests run the bulk paths on a given number of threads (0: one per core again).
 void SetBulkWorkersForTesting(int workers);

@@ -6,7 +6,9 @@
 #include <map>
 #include <vector>
 
+#include "platform/core/bigmemory.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/parallel.h"
 
 std::string SubstituteFontName(const std::string& name) {
   static const std::map<std::string, std::string> twins = {
@@ -106,6 +108,57 @@ void FillPixels24(uchar* dst, int count, const uchar pixel[3]) {
   }
 }
 
+// The pixels a line may touch, clamped to the image: half the pen, the round caps and Qt's
+// aliasing offset stay within this reach of its ends.
+struct LineBox {
+  int64_t left, top, right, bottom;
+  bool Empty() const { return left >= right || top >= bottom; }
+  int64_t Pixels() const { return (right - left) * (bottom - top); }
+  // Short lines are cheap either way; huge ones would need a huge scratch image. Both are drawn
+  // on the image itself.
+  bool OnScratch() const { return Pixels() >= (1 << 12) && Pixels() <= (1 << 22); }
+};
+
+LineBox BoxOfLine(const QImage& image, int penWidth, int x0, int y0, int x1, int y1) {
+  const int64_t reach = std::max(penWidth, 1) / 2 + 2;
+  return {std::max<int64_t>(std::min(x0, x1) - reach, 0),
+          std::max<int64_t>(std::min(y0, y1) - reach, 0),
+          std::min<int64_t>(int64_t(std::max(x0, x1)) + reach + 1, image.width()),
+          std::min<int64_t>(int64_t(std::max(y0, y1)) + reach + 1, image.height())};
+}
+
+// Sets the pixels of a 24-bit row whose scratch pixels a line covered.
+template <typename Scratch>
+void SetCoveredPixels(const Scratch* covered, int count, uchar* row, const uchar pixel[3]) {
+  for (int x = 0; x < count;) {
+    if (covered[x] == 0) {
+      // Coastlines cover little of a row: skip untouched scratch eight bytes at a time.
+      uint64_t word;
+      while (x + int(sizeof(word) / sizeof(Scratch)) <= count &&
+             (std::memcpy(&word, covered + x, sizeof(word)), word == 0)) {
+        x += sizeof(word) / sizeof(Scratch);
+      }
+      while (x < count && covered[x] == 0) ++x;
+      continue;
+    }
+    int end = x + 1;
+    while (end < count && covered[end] != 0) ++end;
+    FillPixels24(row + 3 * x, end - x, pixel);
+    x = end;
+  }
+}
+
+// The pen's colour as the bytes of a 24-bit pixel.
+struct Pixel24 {
+  uchar bytes[3];
+};
+
+Pixel24 PenPixel(const TPen& pen) {
+  const QColor c = ToQColor(pen.Color, Qt::black);
+  return {
+      {static_cast<uchar>(c.blue()), static_cast<uchar>(c.green()), static_cast<uchar>(c.red())}};
+}
+
 }  // namespace
 
 // Qt paints three-byte pixels through a slow generic path that also hands large spans to its
@@ -116,17 +169,11 @@ bool TCanvas::LineOn24Bit(QImage& image, int x0, int y0, int x1, int y1) {
   if (image.format() != QImage::Format_BGR888 || Pen.Mode != pmCopy || Pen.Style == psClear) {
     return false;
   }
-  // Half the pen, the round caps and Qt's aliasing offset stay within this reach.
-  const int64_t reach = std::max(Pen.Width, 1) / 2 + 2;
-  const int64_t left = std::max<int64_t>(std::min(x0, x1) - reach, 0);
-  const int64_t top = std::max<int64_t>(std::min(y0, y1) - reach, 0);
-  const int64_t right = std::min<int64_t>(int64_t(std::max(x0, x1)) + reach + 1, image.width());
-  const int64_t bottom = std::min<int64_t>(int64_t(std::max(y0, y1)) + reach + 1, image.height());
-  if (left >= right || top >= bottom) return true;  // wholly outside the image
-  const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
-  // Short lines are cheap either way; huge ones would need a huge scratch image.
-  constexpr int64_t kMinScratchPixels = 1 << 12, kMaxScratchPixels = 1 << 22;
-  if (int64_t(w) * h < kMinScratchPixels || int64_t(w) * h > kMaxScratchPixels) return false;
+  const LineBox box = BoxOfLine(image, Pen.Width, x0, y0, x1, y1);
+  if (box.Empty()) return true;  // wholly outside the image
+  if (!box.OnScratch()) return false;
+  const int64_t left = box.left, top = box.top;
+  const int w = static_cast<int>(box.right - left), h = static_cast<int>(box.bottom - top);
   if (scratch_.width() < w || scratch_.height() < h) {
     // Sized for this line alone, so a long horizontal and a long vertical line never make it
     // the size of the whole image.
@@ -140,27 +187,74 @@ bool TCanvas::LineOn24Bit(QImage& image, int x0, int y0, int x1, int y1) {
   p.translate(-static_cast<int>(left), -static_cast<int>(top));
   p.drawLine(x0, y0, x1, y1);
   p.end();
-  const QColor c = ToQColor(Pen.Color, Qt::black);
-  const uchar pixel[3] = {static_cast<uchar>(c.blue()), static_cast<uchar>(c.green()),
-                          static_cast<uchar>(c.red())};
+  const Pixel24 pixel = PenPixel(Pen);
   const uchar* scratchBits = scratch_.constBits();
   const qsizetype scratchStride = scratch_.bytesPerLine();
   uchar* imageBits = image.bits();
   const qsizetype imageStride = image.bytesPerLine();
   for (int y = 0; y < h; ++y) {
-    const auto* covered = reinterpret_cast<const uint32_t*>(scratchBits + y * scratchStride);
-    uchar* row = imageBits + (top + y) * imageStride + 3 * left;
-    for (int x = 0; x < w;) {
-      if (covered[x] == 0) {
-        ++x;
-        continue;
-      }
-      int end = x + 1;
-      while (end < w && covered[end] != 0) ++end;
-      FillPixels24(row + 3 * x, end - x, pixel);
-      x = end;
-    }
+    SetCoveredPixels(reinterpret_cast<const uint32_t*>(scratchBits + y * scratchStride), w,
+                     imageBits + (top + y) * imageStride + 3 * left, pixel.bytes);
   }
+  return true;
+}
+
+// Each band of rows is drawn on a scratch of its own, every line that reaches into the band
+// clipped as LineOn24Bit clips it (or not at all where LineTo draws on the image itself), and the
+// covered pixels are set in the band. Bands share no pixel, so they are drawn side by side.
+bool TCanvas::LineSegmentsOn24Bit(QImage& image, const std::vector<TLineSegment>& segments) {
+  // A one-pixel pen steps along the line from where the clip cuts it, so a band's edge would move
+  // its pixels; a wider pen's outline is filled row by row wherever it is cut.
+  if (image.format() != QImage::Format_BGR888 || Pen.Mode != pmCopy || Pen.Style != psSolid ||
+      Pen.Width < 2) {
+    return false;
+  }
+  constexpr int kBandRows = 128;
+  const int width = image.width(), height = image.height();
+  const int bands = (height + kBandRows - 1) / kBandRows;
+  std::vector<LineBox> boxes(segments.size());
+  std::vector<std::vector<uint32_t>> inBand(static_cast<size_t>(bands));
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const TLineSegment& s = segments[i];
+    boxes[i] = BoxOfLine(image, Pen.Width, s.From.X, s.From.Y, s.To.X, s.To.Y);
+    if (boxes[i].Empty()) continue;
+    const int64_t first = boxes[i].top / kBandRows, last = (boxes[i].bottom - 1) / kBandRows;
+    for (int64_t b = first; b <= last; ++b) inBand[b].push_back(static_cast<uint32_t>(i));
+  }
+  // One byte a pixel: only whether a line covers it counts.
+  std::vector<QImage> scratch(static_cast<size_t>(std::min(bands, BulkWorkers())));
+  for (QImage& band : scratch) {
+    band = QImage(width, kBandRows, QImage::Format_Alpha8);
+    if (band.isNull()) return false;  // nothing drawn yet: line by line instead
+  }
+  const Pixel24 pixel = PenPixel(Pen);
+  uchar* imageBits = image.bits();  // the image's own pixels, before any thread touches them
+  const qsizetype imageStride = image.bytesPerLine();
+  ParallelFor(bands, [&](int band, int worker) {
+    QImage& canvas = scratch[static_cast<size_t>(worker)];
+    const int top = band * kBandRows, rows = std::min(kBandRows, height - top);
+    uchar* bits = canvas.bits();
+    const qsizetype stride = canvas.bytesPerLine();
+    for (int y = 0; y < rows; ++y) std::memset(bits + y * stride, 0, size_t(width));
+    QPainter p(&canvas);
+    ApplyPen(p);
+    p.translate(0, -top);
+    for (const uint32_t i : inBand[band]) {
+      const LineBox& box = boxes[i];
+      if (box.OnScratch()) {
+        p.setClipRect(QRect(static_cast<int>(box.left), static_cast<int>(box.top),
+                            static_cast<int>(box.right - box.left),
+                            static_cast<int>(box.bottom - box.top)));
+      } else {
+        p.setClipping(false);
+      }
+      p.drawLine(segments[i].From.X, segments[i].From.Y, segments[i].To.X, segments[i].To.Y);
+    }
+    p.end();
+    for (int y = 0; y < rows; ++y) {
+      SetCoveredPixels(bits + y * stride, width, imageBits + (top + y) * imageStride, pixel.bytes);
+    }
+  });
   return true;
 }
 
@@ -179,6 +273,23 @@ void TCanvas::LineTo(int x, int y) {
     Changed();
   }
   PenPos = Point(x, y);
+}
+
+void TCanvas::LineSegments(const std::vector<TLineSegment>& segments) {
+  if (segments.empty()) return;
+  // Below this many lines the bands would not pay.
+  constexpr size_t kBulk = 256;
+  QImage* image = target_();
+  if (segments.size() >= kBulk && image && !image->isNull() &&
+      LineSegmentsOn24Bit(*image, segments)) {
+    PenPos = segments.back().To;
+    Changed();
+    return;
+  }
+  for (const TLineSegment& s : segments) {
+    MoveTo(s.From.X, s.From.Y);
+    LineTo(s.To.X, s.To.Y);
+  }
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -316,25 +427,40 @@ void TCanvas::CopyRect(const TRect& destRect, const TCanvas& source, const TRect
   // Same size and same pixel layout: plain row copies where both images have the pixels.
   if (!emptySource && sw == dw && sh == dh && src->format() == dst->format() &&
       src->depth() == 24 && src != dst) {
-    for (int y = y0; y < y1; ++y) {
-      const int sy = srcRect.Top + (y - destRect.Top);
-      uchar* drow = dst->scanLine(y);
-      if (sy < 0 || sy >= src->height()) {
-        std::memset(drow + 3 * x0, 0, 3 * size_t(x1 - x0));
-        continue;
-      }
-      const uchar* srow = src->constScanLine(sy);
-      for (int x = x0; x < x1;) {
-        const int sx = srcRect.Left + (x - destRect.Left);
-        if (sx < 0 || sx >= src->width()) {
-          std::memset(drow + 3 * x, 0, 3);
-          ++x;
+    uchar* dbits = dst->bits();  // the target's own pixels, before any thread touches them
+    const qsizetype dstride = dst->bytesPerLine();
+    const int swidth = src->width(), sheight = src->height();
+    auto copyRows = [&](int yBegin, int yEnd) {
+      for (int y = yBegin; y < yEnd; ++y) {
+        const int sy = srcRect.Top + (y - destRect.Top);
+        uchar* drow = dbits + y * dstride;
+        if (sy < 0 || sy >= sheight) {
+          std::memset(drow + 3 * x0, 0, 3 * size_t(x1 - x0));
           continue;
         }
-        const int run = std::min(x1 - x, src->width() - sx);
-        std::memcpy(drow + 3 * x, srow + 3 * sx, 3 * size_t(run));
-        x += run;
+        const uchar* srow = src->constScanLine(sy);
+        for (int x = x0; x < x1;) {
+          const int sx = srcRect.Left + (x - destRect.Left);
+          if (sx < 0 || sx >= swidth) {
+            std::memset(drow + 3 * x, 0, 3);
+            ++x;
+            continue;
+          }
+          const int run = std::min(x1 - x, swidth - sx);
+          std::memcpy(drow + 3 * x, srow + 3 * sx, 3 * size_t(run));
+          x += run;
+        }
       }
+    };
+    // A whole map is a hundred megabytes: its rows are copied by all cores at once.
+    constexpr int kRowsPerPart = 64;
+    if (int64_t(y1 - y0) * (x1 - x0) < (int64_t(1) << 20)) {
+      copyRows(y0, y1);
+    } else {
+      ParallelFor((y1 - y0 + kRowsPerPart - 1) / kRowsPerPart, [&](int part) {
+        const int begin = y0 + part * kRowsPerPart;
+        copyRows(begin, std::min(y1, begin + kRowsPerPart));
+      });
     }
     Changed();
     return;
@@ -418,13 +544,25 @@ void TBitmap::SetSize(int w, int h) {
     height_ = h;
     return;
   }
-  QImage next(w, h, QImage::Format_BGR888);
+  // Zero pages from the kernel (black pixels, in huge pages for a map-sized bitmap) instead of
+  // Qt's memory cleared row by row.
+  const qsizetype stride = (3 * qsizetype(w) + 3) / 4 * 4;
+  const size_t bytes = size_t(stride) * size_t(h);
+  struct Block {
+    void* memory;
+    size_t bytes;
+    ~Block() { FreeZeroed(memory, bytes); }
+  };
+  std::unique_ptr<Block> block(new Block{AllocateZeroed(bytes), bytes});
+  if (!block->memory) throw EOutOfMemory("Out of memory");
+  QImage next(
+      static_cast<uchar*>(block->memory), w, h, stride, QImage::Format_BGR888,
+      [](void* info) { delete static_cast<Block*>(info); }, block.get());
   if (next.isNull()) throw EOutOfMemory("Out of memory");
+  block.release();  // the image frees it
   const int keepW = std::min(w, image_.width()), keepH = std::min(h, image_.height());
-  for (int y = 0; y < h; ++y) {
-    uchar* row = next.scanLine(y);
-    std::memset(row, 0, next.bytesPerLine());
-    if (y < keepH) std::memcpy(row, image_.constScanLine(y), 3 * size_t(keepW));
+  for (int y = 0; y < keepH; ++y) {
+    std::memcpy(next.scanLine(y), image_.constScanLine(y), 3 * size_t(keepW));
   }
   image_ = std::move(next);
   width_ = w;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/lcl/types.h"
 
@@ -75,6 +76,14 @@ class TCanvas {
 
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
+  struct TLineSegment {
+    TPoint From, To;
+  };
+  // Draws every segment as MoveTo(From) and LineTo(To) would, one after the other, and leaves
+  // the pen at the last one's end. Solid copy-mode lines on a 24-bit image cover the same pixels
+  // in any order, so many of them are drawn band by band of rows, the bands spread over the
+  // cores.
+  void LineSegments(const std::vector<TLineSegment>& segments);
   // Outline with the pen, inside with the brush (unless bsClear); right and bottom exclusive.
   void Rectangle(int x1, int y1, int x2, int y2);
   void FillRect(const TRect& r);
@@ -95,6 +104,7 @@ class TCanvas {
   void ApplyPen(QPainter& p) const;
   void Changed() const;
   bool LineOn24Bit(QImage& image, int x0, int y0, int x1, int y1);
+  bool LineSegmentsOn24Bit(QImage& image, const std::vector<TLineSegment>& segments);
   std::function<QImage*()> target_;
   std::function<void()> changed_;
   // Where lines for 24-bit images are rasterised (kept between lines).

@@ -5,10 +5,13 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/parallel.h"
 #include "platform/lcl/application.h"
 #include "platform/lcl/controls.h"
 #include "platform/lcl/extctrls.h"
@@ -211,6 +214,95 @@ TEST(TCanvas, CopyRectStretchesNearestAndShowsBlackOutside) {
   EXPECT_EQ(dst.Canvas().Pixel(6, 3), clRed);
   EXPECT_EQ(dst.Canvas().Pixel(7, 3), clLime);
   EXPECT_EQ(dst.Canvas().Pixel(5, 3), clBlack);
+}
+
+TEST(TBitmap, ResizingKeepsThePixelsThatFitAndAddsBlackOnes) {
+  // Small bitmaps and ones the size of the map, whose memory comes from the kernel.
+  for (const QSize& size : {QSize(7, 5), QSize(3001, 2000)}) {
+    TBitmap bmp;
+    bmp.SetSize(size.width(), size.height());
+    const int x = size.width() - 1, y = size.height() - 1;
+    bmp.Canvas().SetPixel(x, y, clRed);
+    bmp.Canvas().SetPixel(0, 0, clLime);
+    bmp.SetSize(size.width() + 3, size.height() + 2);
+    EXPECT_EQ(bmp.Canvas().Pixel(x, y), clRed) << size.width();
+    EXPECT_EQ(bmp.Canvas().Pixel(0, 0), clLime);
+    EXPECT_EQ(bmp.Canvas().Pixel(x + 3, y + 2), clBlack);
+    EXPECT_EQ(bmp.Canvas().Pixel(x + 1, 0), clBlack);
+    bmp.SetSize(1, 1);
+    EXPECT_EQ(bmp.Canvas().Pixel(0, 0), clLime);
+  }
+}
+
+// A bitmap of many colours, so that every copied or drawn pixel shows.
+void FillPattern(TBitmap& bmp, int w, int h) {
+  bmp.SetSize(w, h);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = bmp.ScanLine(y);
+    for (int i = 0; i < 3 * w; ++i) row[i] = static_cast<uint8_t>(i * 7 + y * 13);
+  }
+}
+
+TEST(TCanvas, ABigOneToOneCopyGivesEveryPixelOnAnyNumberOfThreads) {
+  TBitmap source;
+  FillPattern(source, 1800, 1200);
+  for (int workers : {1, 5}) {
+    SetBulkWorkersForTesting(workers);
+    TBitmap dst;
+    dst.SetSize(1700, 1300);
+    // Shifted partly past the source: black where it has no pixel.
+    dst.Canvas().CopyRect(Rect(0, 0, 1700, 1300), source.Canvas(), Rect(150, -40, 1850, 1260));
+    for (int y = 0; y < 1300; y += 3) {
+      for (int x = 0; x < 1700; x += 7) {
+        const int sx = x + 150, sy = y - 40;
+        const TColor expected =
+            sx < 1800 && sy >= 0 && sy < 1200 ? source.Canvas().Pixel(sx, sy) : clBlack;
+        ASSERT_EQ(dst.Canvas().Pixel(x, y), expected) << x << "," << y << " on " << workers;
+      }
+    }
+  }
+  SetBulkWorkersForTesting(0);
+}
+
+// Lines of every width, short and long, partly or wholly outside, drawn together by bands of
+// rows on any number of threads, cover exactly the pixels that drawing them one by one covers.
+TEST(TCanvas, LineSegmentsCoverThePixelsOfTheirLinesDrawnOneByOne) {
+  std::mt19937 random(14);
+  const int w = 2600, h = 1800;
+  std::uniform_int_distribution<int> x(-100, w + 100), y(-100, h + 100), step(-30, 30);
+  std::vector<TCanvas::TLineSegment> lines;
+  for (int i = 0; i < 3000; ++i) {
+    const TPoint from = Point(x(random), y(random));
+    // Mostly short lines as on a coastline, some long ones, a few dots.
+    const int reach = i % 50 == 0 ? 40 : 1;
+    lines.push_back({from, Point(from.X + reach * step(random), from.Y + reach * step(random))});
+    if (i % 300 == 0) lines.push_back({from, from});
+  }
+  lines.push_back({Point(0, 0), Point(w - 1, h - 1)});  // a box past any scratch: drawn directly
+  for (int width : {0, 1, 2, 3, 4, 9, 19, 38, 77}) {
+    TBitmap one, all;
+    FillPattern(one, w, h);
+    FillPattern(all, w, h);
+    for (TBitmap* b : {&one, &all}) {
+      b->Canvas().Pen.Width = width;
+      b->Canvas().Pen.Color = RGBToColor(200, 30, 90);
+    }
+    for (const auto& line : lines) {
+      one.Canvas().MoveTo(line.From.X, line.From.Y);
+      one.Canvas().LineTo(line.To.X, line.To.Y);
+    }
+    for (int workers : {1, 8}) {
+      SetBulkWorkersForTesting(workers);
+      all.Canvas().LineSegments(lines);
+      for (int row = 0; row < h; ++row) {
+        ASSERT_EQ(std::memcmp(one.ScanLine(row), all.ScanLine(row), 3 * size_t(w)), 0)
+            << "width " << width << ", row " << row << ", " << workers << " threads";
+      }
+      EXPECT_EQ(all.Canvas().PenPos.X, lines.back().To.X);
+      EXPECT_EQ(all.Canvas().PenPos.Y, lines.back().To.Y);
+    }
+  }
+  SetBulkWorkersForTesting(0);
 }
 
 TEST(TCanvas, NotXorPenDrawnTwiceLeavesNoTrace) {
