@@ -1,6 +1,10 @@
 // Coordinate files: import, records, navigation, save, and the computation of a loaded file.
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/importformat.h"
 #include "app/inoutgrid.h"
@@ -11,6 +15,8 @@
 #include "platform/core/files.h"
 #include "platform/core/messages.h"
 #include "platform/core/numbers.h"
+#include "platform/core/parallel.h"
+#include "platform/lcl/application.h"
 
 namespace {
 
@@ -254,28 +260,85 @@ void TfrmMain::ComputeLoadedFile() {
       static_cast<size_t>(CurrentIndex) >= PointList->size()) {
     return;
   }
-  std::vector<std::string> fields;
   const size_t count = static_cast<size_t>(FieldCount(FileFormat));
   const size_t lat = HasPointId(FileFormat) ? 1 : 0;
   const bool withHeight = HasHeight(FileFormat);
   const size_t total = PointList->size();
-  for (size_t r = 0; r < total; ++r) {
-    std::string& record = (*PointList)[r];
+  // A record's fields and its numbers, read in the order the conversions raise in.
+  struct Point {
+    double latitude, longitude, height;
+  };
+  auto readRecord = [&](const std::string& record, std::vector<std::string>& fields) {
     SplitDelimited(record, ',', '"', fields);
     if (fields.size() < count) RaiseListIndexError(static_cast<long>(fields.size()));
-    const double h = withHeight ? StrToFloat(fields[lat + 2]) : 0;
-    const double lon = StrToFloat(fields[lat + 1]);
-    const double latitude = StrToFloat(fields[lat]);
-    const double n = ComputeGeoHeight(latitude, lon);
-    std::string rebuilt = JoinRecord(fields, count);
-    rebuilt += ',';
-    rebuilt += Format("%8.4f", n);
-    if (withHeight) {
-      rebuilt += ',';
-      rebuilt += Format("%8.3f", h - n);
+    Point p;
+    p.height = withHeight ? StrToFloat(fields[lat + 2]) : 0;
+    p.longitude = StrToFloat(fields[lat + 1]);
+    p.latitude = StrToFloat(fields[lat]);
+    return p;
+  };
+
+  // A million records: spread over the cores in blocks, each thread with a window workspace of
+  // its own on the one grid. First every record is read, to find the first one that does not
+  // convert: it ends the computation there, with the records before it rewritten and the rest
+  // untouched, as record by record. Then those before it are computed and rewritten in place.
+  constexpr size_t kBlock = 4096;
+  const int blocks = static_cast<int>((total + kBlock - 1) / kBlock);
+  std::vector<size_t> firstBad(static_cast<size_t>(blocks), total);
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(blocks));
+  ParallelFor(blocks, [&](int block) {
+    std::vector<std::string> fields;
+    const size_t end = std::min(total, (block + 1) * kBlock);
+    for (size_t r = block * kBlock; r < end; ++r) {
+      try {
+        readRecord((*PointList)[r], fields);
+      } catch (...) {
+        firstBad[block] = r;
+        failures[block] = std::current_exception();
+        return;
+      }
     }
-    record = std::move(rebuilt);
+  });
+  size_t stop = total;
+  std::exception_ptr failure;
+  for (int block = 0; block < blocks && !failure; ++block) {
+    stop = firstBad[block];
+    failure = failures[block];
   }
+
+  // The record the model's inputs and output are left at, as the last one computed leaves them.
+  Point last{};
+  if (stop > 0) {
+    std::vector<std::string> fields;
+    last = readRecord((*PointList)[stop - 1], fields);
+  }
+
+  const TEGM2008FullGrid& model = *Egm2008Model;
+  const int computed = static_cast<int>((stop + kBlock - 1) / kBlock);
+  ParallelFor(computed, [&](int block) {
+    ClearUpperVectorState();
+    TEGM2008FullGrid::TWindowWorkspace workspace;
+    std::vector<std::string> fields;
+    const size_t end = std::min(stop, (block + 1) * kBlock);
+    for (size_t r = block * kBlock; r < end; ++r) {
+      std::string& record = (*PointList)[r];
+      const Point p = readRecord(record, fields);
+      // As ComputeGeoHeight computes it, on this thread's workspace.
+      double n;
+      model.Velmor(workspace, egm2008::kMaxWindow, p.latitude * kDegToRad, p.longitude * kDegToRad,
+                   n);
+      std::string rebuilt = JoinRecord(fields, count);
+      rebuilt += ',';
+      rebuilt += Format("%8.4f", n);
+      if (withHeight) {
+        rebuilt += ',';
+        rebuilt += Format("%8.3f", p.height - n);
+      }
+      record = std::move(rebuilt);
+    }
+  });
+  if (stop > 0) ComputeGeoHeight(last.latitude, last.longitude);
+  if (failure) std::rethrow_exception(failure);
   PointGrid->SetRowStrings(*PointList);
   FillLatLong(FileFormat, CurrentIndex);
 }

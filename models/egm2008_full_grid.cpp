@@ -40,11 +40,13 @@ bool ReadField(TFileStream& stream, TEGM2008GeoidGrid& grid, TByteArray& buffer,
 
 }  // namespace
 
-TEGM2008FullGrid::TEGM2008FullGrid()
-    : rowValues_(kMaxWindow, TDoubleArray(kMaxWindow)),
-      rowCoefficients_(kMaxWindow, TDoubleArray(kMaxWindow)),
-      rowResults_(kMaxWindow),
-      coefficients_(kMaxWindow) {
+TEGM2008FullGrid::TWindowWorkspace::TWindowWorkspace()
+    : rowValues(kMaxWindow, TDoubleArray(kMaxWindow)),
+      rowCoefficients(kMaxWindow, TDoubleArray(kMaxWindow)),
+      rowResults(kMaxWindow),
+      coefficients(kMaxWindow) {}
+
+TEGM2008FullGrid::TEGM2008FullGrid() {
   if (LoadGrid() != 0) throw Exception("Error: Egm2008GeoidGrid constructor failed.");
 }
 
@@ -121,13 +123,18 @@ int32_t TEGM2008FullGrid::LoadGrid() {
 
 int32_t TEGM2008FullGrid::Velmor(int32_t window, double latitude, double longitude,
                                  double& geoidHeight) {
+  return Velmor(workspace_, window, latitude, longitude, geoidHeight);
+}
+
+int32_t TEGM2008FullGrid::Velmor(TWindowWorkspace& workspace, int32_t window, double latitude,
+                                 double longitude, double& geoidHeight) const {
   geoidHeight = 0;
   try {
     if (MaxWindow != kMaxWindow) return 1;
     const int32_t w = window > MaxWindow ? MaxWindow : window;
     if (!InLatitudeRange(latitude) || !std::isfinite(longitude)) return 1;
     const double lon = egm2008::FoldLongitude(longitude);
-    if (w < 3) return Velmor(latitude, lon, geoidHeight);
+    if (w < 3) return Bilinear(latitude, lon, geoidHeight);
 
     // Fractional row and column of the point, in node steps from node (0, 0).
     const double ri = (latitude + kHalfPi) / LatStep + BorderCells;
@@ -164,15 +171,15 @@ int32_t TEGM2008FullGrid::Velmor(int32_t window, double latitude, double longitu
     }
     for (int32_t r = 0; r < w; ++r) {
       const float* node = grid + (RowCount - 1 - (ilo + r)) * static_cast<int64_t>(ColCount) + jlo;
-      TDoubleArray& values = rowValues_[r];
+      TDoubleArray& values = workspace.rowValues[r];
       for (int32_t c = 0; c < w; ++c) values[c] = node[c];
     }
-    InitSplines(w, w, rowValues_.data(), rowCoefficients_.data());
+    InitSplines(w, w, workspace.rowValues.data(), workspace.rowCoefficients.data());
     for (int32_t r = 0; r < w; ++r) {
-      rowResults_[r] = Spline(x, rowValues_[r], rowCoefficients_[r], w);
+      workspace.rowResults[r] = Spline(x, workspace.rowValues[r], workspace.rowCoefficients[r], w);
     }
-    if (InitSpline(w, rowResults_, coefficients_) != 0) return 1;
-    geoidHeight = Spline(y, rowResults_, coefficients_, w);
+    if (InitSpline(w, workspace.rowResults, workspace.coefficients) != 0) return 1;
+    geoidHeight = Spline(y, workspace.rowResults, workspace.coefficients, w);
     return 0;
   } catch (...) {
     geoidHeight = 0;
@@ -181,6 +188,10 @@ int32_t TEGM2008FullGrid::Velmor(int32_t window, double latitude, double longitu
 }
 
 int32_t TEGM2008FullGrid::Velmor(double latitude, double longitude, double& geoidHeight) {
+  return Bilinear(latitude, longitude, geoidHeight);
+}
+
+int32_t TEGM2008FullGrid::Bilinear(double latitude, double longitude, double& geoidHeight) const {
   geoidHeight = 0;
   if (!InLatitudeRange(latitude) || !std::isfinite(longitude)) return 1;
   const double lon = egm2008::FoldLongitude(longitude);

@@ -22,6 +22,19 @@ class TEGM2008FullGrid : public TEGM2008GeoidGrid {
   int32_t Velmor(int32_t window, double latitude, double longitude, double& geoidHeight) override;
   int32_t Velmor(double latitude, double longitude, double& geoidHeight) override;
 
+  // The working storage of one window interpolation.
+  struct TWindowWorkspace {
+    TWindowWorkspace();
+    std::vector<TDoubleArray> rowValues;        // one array per window row
+    std::vector<TDoubleArray> rowCoefficients;  // and its spline coefficients
+    TDoubleArray rowResults;
+    TDoubleArray coefficients;
+  };
+  // The window form on the given storage. It only reads the object, so threads that each bring
+  // their own storage may interpolate side by side; the results are those of the form above.
+  int32_t Velmor(TWindowWorkspace& workspace, int32_t window, double latitude, double longitude,
+                 double& geoidHeight) const;
+
   // GeoidUndulation at (Latitude, Longitude), bilinear when UseBilinear. Status 0, or 1 with
   // GeoidUndulation 0.
   int32_t Compute();
@@ -35,9 +48,7 @@ class TEGM2008FullGrid : public TEGM2008GeoidGrid {
   TFloatArray Grid;
 
  private:
+  int32_t Bilinear(double latitude, double longitude, double& geoidHeight) const;
   // The window's working storage, reused from call to call: no allocation per point.
-  std::vector<TDoubleArray> rowValues_;        // one array per window row
-  std::vector<TDoubleArray> rowCoefficients_;  // and its spline coefficients
-  TDoubleArray rowResults_;
-  TDoubleArray coefficients_;
+  TWindowWorkspace workspace_;
 };

@@ -160,7 +160,7 @@ void TEGM2008GeoidGrid::SwapBytes(TByteArray& buffer, uint32_t size, uint32_t co
 }
 
 int32_t TEGM2008GeoidGrid::SWGridIndices(double latitude, double longitude, int32_t& row,
-                                         int32_t& col) {
+                                         int32_t& col) const {
   const double north = SouthLat + (RowCount - 1) * static_cast<long double>(LatStep);
   if (!(latitude >= SouthLat && latitude <= north)) return 1;
   if (!std::isfinite(longitude)) return 1;
@@ -200,7 +200,7 @@ int32_t TEGM2008GeoidGrid::LoadGridCoords(int32_t row, int32_t col, double& lati
   return 0;
 }
 
-int32_t TEGM2008GeoidGrid::InitSpline(int32_t n, const TDoubleArray& y, TDoubleArray& r) {
+int32_t TEGM2008GeoidGrid::InitSpline(int32_t n, const TDoubleArray& y, TDoubleArray& r) const {
   if (MaxWindow != kMaxWindow || n < 3 || n > MaxWindow) return 1;
   if (y.size() < static_cast<size_t>(n) || r.size() < static_cast<size_t>(n)) return 1;
   InitSplines(n, 1, &y, &r);
@@ -208,7 +208,7 @@ int32_t TEGM2008GeoidGrid::InitSpline(int32_t n, const TDoubleArray& y, TDoubleA
 }
 
 void TEGM2008GeoidGrid::InitSplines(int32_t n, int32_t lanes, const TDoubleArray* y,
-                                    TDoubleArray* r) {
+                                    TDoubleArray* r) const {
   // 0-based here: y[0..n-1], r[0..n-1]. The elimination factors q depend on n alone.
   std::array<double, kMaxWindow> q;
   q[0] = 0;
@@ -233,7 +233,7 @@ void TEGM2008GeoidGrid::InitSplines(int32_t n, int32_t lanes, const TDoubleArray
 }
 
 double TEGM2008GeoidGrid::Spline(double x, const TDoubleArray& y, const TDoubleArray& r,
-                                 int32_t n) {
+                                 int32_t n) const {
   if (n < 3) throw Exception("Error: Egm2008GeoidGrid.spline: not enough points");
   if (y.size() < static_cast<size_t>(n) || r.size() < static_cast<size_t>(n) || std::isnan(x)) {
     SplineFailed();

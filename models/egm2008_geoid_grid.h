@@ -60,17 +60,17 @@ class TEGM2008GeoidGrid {
   void SwapBytes(TByteArray& buffer, uint32_t size, uint32_t count);
   // The node at or south-west of the point. Status 1 for a latitude outside the rows held, a
   // coordinate that is not finite, or a node index that does not fit.
-  int32_t SWGridIndices(double latitude, double longitude, int32_t& row, int32_t& col);
+  int32_t SWGridIndices(double latitude, double longitude, int32_t& row, int32_t& col) const;
   // The position a node stands for: border rows mirrored back over their pole onto the meridian
   // 180 degrees away, the column first brought into the grid. Status 1 for a row outside the grid.
   int32_t LoadGridCoords(int32_t row, int32_t col, double& latitude, double& longitude);
 
   // Second derivatives `r` of the natural cubic spline with unit spacing through the first n
   // values of `y`. Status 1 (r untouched) unless 3 <= n <= MaxWindow = 20 and both arrays hold n.
-  int32_t InitSpline(int32_t n, const TDoubleArray& y, TDoubleArray& r);
+  int32_t InitSpline(int32_t n, const TDoubleArray& y, TDoubleArray& r) const;
   // The value at x (node steps from y[0]) of the spline that InitSpline set up; straight
   // tangents outside 0..n-1. Raises Exception when n < 3 or the arithmetic fails.
-  double Spline(double x, const TDoubleArray& y, const TDoubleArray& r, int32_t n);
+  double Spline(double x, const TDoubleArray& y, const TDoubleArray& r, int32_t n) const;
 
   int32_t MaxWindow;
   std::string FileName;
@@ -87,5 +87,5 @@ class TEGM2008GeoidGrid {
  protected:
   // InitSpline on `lanes` pairs of arrays side by side, unchecked: the same operations on each,
   // so that the divisions of independent splines overlap instead of waiting on each other.
-  void InitSplines(int32_t n, int32_t lanes, const TDoubleArray* y, TDoubleArray* r);
+  void InitSplines(int32_t n, int32_t lanes, const TDoubleArray* y, TDoubleArray* r) const;
 };

@@ -13,6 +13,7 @@
 #include "models/egm2008_full_grid.h"
 #include "platform/core/delimited.h"
 #include "platform/core/numbers.h"
+#include "platform/core/parallel.h"
 #include "platform/core/strings.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/fake_dialogs.h"
@@ -311,6 +312,80 @@ TEST_F(FileRoad, ComputeInFileModeComputesEveryRecordWithTheSplineWindow) {
   EXPECT_EQ(Cell(4, 4), form->txtVelmor->Text());
   form->cmdNext->click();
   EXPECT_EQ(form->CurrentIndex, 2);
+}
+
+// Enough records for many blocks, with quoted ids, points beyond the poles (N = 0) and
+// longitudes far outside 0..360.
+std::string ManyRecords(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const double lat = i % 997 == 0 ? 95.5 : -89.9 + (i * 37 % 17980) * 0.01;
+    const double lon = i % 1009 == 0 ? 1e6 + i : -180 + (i * 53 % 54000) * 0.01;
+    text += (i % 7 == 0 ? "\"P " + std::to_string(i) + "\"" : "P" + std::to_string(i)) + "  " +
+            Format("%8.4f", lat) + "  " + Format("%8.4f", lon) + "  " + std::to_string(i % 500) +
+            "\n";
+  }
+  return text;
+}
+
+TEST_F(FileRoad, AFileIsComputedAlikeOnAnyNumberOfThreads) {
+  const int count = 30000;
+  Open(ManyRecords(count), fmPNEZ);
+  form->Egm2008Model->UseBilinear = true;
+  SetBulkWorkersForTesting(1);
+  Compute();
+  const Records one = List();
+  const std::string shown = form->txtVelmor->Text();
+  // Record by record through the model, as the computation of one record is described.
+  for (int i = 0; i < count; i += 101) {
+    const Records f = SplitDelimited(one[i], ',', '"');
+    ASSERT_EQ(f.size(), 6u) << one[i];
+    const double n = form->ComputeGeoHeight(StrToFloat(f[1]), StrToFloat(f[2]));
+    EXPECT_EQ(f[4], Trim(Format("%8.4f", n))) << one[i];
+    EXPECT_EQ(f[5], Trim(Format("%8.3f", StrToFloat(f[3]) - n))) << one[i];
+  }
+  for (int workers : {8, 3}) {
+    SetBulkWorkersForTesting(workers);
+    form->Egm2008Model->UseBilinear = true;
+    Compute();
+    ASSERT_EQ(List(), one) << workers << " threads";
+    EXPECT_EQ(form->txtVelmor->Text(), shown);
+    EXPECT_EQ(Cell(4, count + 1), SplitDelimited(one.back(), ',', '"')[4]);
+    // The model is left as the last record leaves it.
+    const Records last = SplitDelimited(one.back(), ',', '"');
+    EXPECT_FALSE(form->Egm2008Model->UseBilinear);
+    EXPECT_EQ(form->Egm2008Model->Latitude, StrToFloat(last[1]) * 0.017453292519943295);
+    EXPECT_EQ(form->Egm2008Model->Longitude, StrToFloat(last[2]) * 0.017453292519943295);
+    EXPECT_EQ(Format("%8.4f", form->Egm2008Model->GeoidUndulation),
+              Format("%8.4f", StrToFloat(last[4])));
+  }
+  SetBulkWorkersForTesting(0);
+}
+
+TEST_F(FileRoad, ARecordThatDoesNotConvertEndsTheComputationThere) {
+  const int count = 20000, bad = 13000;
+  Open(ManyRecords(count), fmPNEZ);
+  const Records before = List();
+  const std::string cell = Cell(2, 3);
+  for (int workers : {1, 8}) {
+    SetBulkWorkersForTesting(workers);
+    (*form->PointList) = before;
+    (*form->PointList)[bad] = "P,12,x,5";
+    (*form->PointList)[bad + 4000] = "P,1";  // a later fault is never reached
+    MessageRecorder messages;
+    Compute();
+    EXPECT_EQ(messages.Errors, std::vector<std::string>{"\"x\" is an invalid float"});
+    for (int i = 0; i < count; i += 97) {
+      const Records f = SplitDelimited(List()[i], ',', '"');
+      if (i < bad) {
+        EXPECT_EQ(f.size(), 6u) << i;  // rewritten with N and H
+      } else if (i != bad && i != bad + 4000) {
+        EXPECT_EQ(List()[i], before[i]) << i;  // untouched
+      }
+    }
+    EXPECT_EQ(Cell(2, 3), cell);  // the table is not refilled
+  }
+  SetBulkWorkersForTesting(0);
 }
 
 TEST_F(FileRoad, FileModeWithoutRecordsComputesTheTypedPointOnly) {
