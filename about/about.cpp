@@ -2,6 +2,9 @@
 
 #include <QVBoxLayout>
 #include <cmath>
+#include <future>
+#include <system_error>
+#include <vector>
 
 #include "models/appsettings.h"
 #include "platform/core/files.h"
@@ -10,6 +13,23 @@
 TFrmAbout* FrmAbout = nullptr;
 
 namespace {
+
+// The globe pictures under the resources folder, and the gamma of their materials.
+struct GlobeTexture {
+  const char* file;
+  float gamma;
+};
+constexpr GlobeTexture kDayTexture{"resources/land_ocean_ice_4096.jpg", 1.5f};
+constexpr GlobeTexture kNightTexture{"resources/land_ocean_ice_lights_4096.jpg", 0.7f};
+
+// Pictures being prepared for the window: the file, gamma and compression each was made for.
+struct PrefetchedTexture {
+  std::string fileName;
+  float gamma;
+  TGLTextureCompression compression;
+  std::future<TGLTexturePicture> picture;
+};
+std::vector<PrefetchedTexture> prefetched;
 
 void SetHud(TGLResolutionIndependantHUDText* hud, TGLWindowsBitmapFont* font, float x, float y,
             TTextAlignment alignment, TTextLayout layout, float scale, TColorVector color) {
@@ -54,11 +74,11 @@ TFrmAbout::TFrmAbout() {
 
   GLMaterialLibrary1 = std::make_unique<TGLMaterialLibrary>();
   TGLLibMaterial* earthDay = GLMaterialLibrary1->AddMaterial("earthDay");
-  SetEarthTexture(earthDay, 1.5f);
+  SetEarthTexture(earthDay, kDayTexture.gamma);
   earthDay->Texture2Name = "earthNight";
   earthDay->Shader = EarthCombiner.get();
   TGLLibMaterial* earthNight = GLMaterialLibrary1->AddMaterial("earthNight");
-  SetEarthTexture(earthNight, 0.7f);
+  SetEarthTexture(earthNight, kNightTexture.gamma);
   earthNight->Material.BlendingMode = bmAdditive;
   GLMaterialLibrary2 = std::make_unique<TGLMaterialLibrary>();
   GLMaterialLibrary2->AddMaterial("LibMaterial");
@@ -185,10 +205,8 @@ void TFrmAbout::FormCreate(TObject*) {
   HUDText6->Text = "...free to use and distribute.";
 
   const std::string& resources = vConfigurations->ResourcesPath;
-  LoadHighResTexture(GLMaterialLibrary1->Materials(0),
-                     resources + "resources/land_ocean_ice_4096.jpg");
-  LoadHighResTexture(GLMaterialLibrary1->Materials(1),
-                     resources + "resources/land_ocean_ice_lights_4096.jpg");
+  LoadHighResTexture(GLMaterialLibrary1->Materials(0), resources + kDayTexture.file);
+  LoadHighResTexture(GLMaterialLibrary1->Materials(1), resources + kNightTexture.file);
 
   EarthSphere->Material.MaterialLibrary = GLMaterialLibrary1.get();
   GLMaterialLibrary1->LibMaterialByName("earthDay")->Shader = EarthCombiner.get();
@@ -299,6 +317,33 @@ void TFrmAbout::Timer1Timer(TObject*) { SetCaption("About Quorvane."); }
 
 void TFrmAbout::LoadHighResTexture(TGLLibMaterial* LibMat, const std::string& FileName) {
   if (!FileExists(FileName)) return;
-  LibMat->Material.Texture.Compression = tcStandard;
-  LibMat->Material.Texture.LoadFromFile(FileName);
+  TGLTexture& texture = LibMat->Material.Texture;
+  texture.Compression = tcStandard;
+  for (auto it = prefetched.begin(); it != prefetched.end(); ++it) {
+    if (it->fileName == FileName && it->gamma == texture.ImageGamma &&
+        it->compression == texture.Compression) {
+      TGLTexturePicture picture = it->picture.get();
+      prefetched.erase(it);
+      texture.LoadFromPrepared(std::move(picture));
+      return;
+    }
+  }
+  texture.LoadFromFile(FileName);
 }
+
+void TFrmAbout::PrefetchTextures() {
+  DiscardPrefetchedTextures();
+  for (const GlobeTexture& globe : {kDayTexture, kNightTexture}) {
+    const std::string fileName = vConfigurations->ResourcesPath + globe.file;
+    if (!FileExists(fileName)) continue;
+    try {
+      prefetched.push_back({fileName, globe.gamma, tcStandard,
+                            std::async(std::launch::async, TGLTexture::PreparePicture, fileName,
+                                       globe.gamma, tcStandard)});
+    } catch (const std::system_error&) {
+      return;  // no thread: the window reads the file itself
+    }
+  }
+}
+
+void TFrmAbout::DiscardPrefetchedTextures() { prefetched.clear(); }

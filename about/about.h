@@ -76,6 +76,12 @@ class TFrmAbout : public TForm {
   // Loads a picture into the material's texture, compressed, when the file exists; a missing
   // file is no error.
   void LoadHighResTexture(TGLLibMaterial* LibMat, const std::string& FileName);
+
+  // The program block has both globe pictures read and prepared on threads of their own before
+  // the window exists; LoadHighResTexture takes such a picture when it is the one it would make.
+  // Discarding waits for pictures no window took and drops them.
+  static void PrefetchTextures();
+  static void DiscardPrefetchedTextures();
 };
 
 extern TFrmAbout* FrmAbout;

@@ -153,6 +153,11 @@ class TfrmMain : public TForm {
   void mnuFileExitClick(TObject* Sender);
   void mnuHelpAboutClick(TObject* Sender);
   void cmdCloseClick(TObject* Sender);
+  // The program block has the grid file read on a thread of its own from the splash on; the
+  // create handler takes the grid (or the exception its loading raised) where it would have
+  // read the file itself. Discarding waits for a grid no window took and drops it.
+  static void StartLoadingGrid();
+  static void DiscardLoadingGrid();
 
   // --- Point entry ---
   void txtLatKeyPress(TObject* Sender, char& Key);

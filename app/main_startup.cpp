@@ -1,5 +1,9 @@
 // Start-up and shut-down of the main window, and File > Exit.
 #include <QApplication>
+#include <exception>
+#include <future>
+#include <memory>
+#include <system_error>
 
 #include "app/inoutgrid.h"
 #include "app/main.h"
@@ -22,7 +26,46 @@ void CloseSplash() {
   frmSplash = nullptr;
 }
 
+std::future<std::unique_ptr<TEGM2008FullGrid>> loadingGrid;
+
+// The grid the program block started loading, or one loaded now.
+std::unique_ptr<TEGM2008FullGrid> TakeGrid() {
+  if (loadingGrid.valid()) return loadingGrid.get();
+  return std::make_unique<TEGM2008FullGrid>();
+}
+
+// The world map file read beside the show handler's first steps: its polylines, as many as
+// were read, and what stopped the reading.
+struct WorldMapRead {
+  TPolygonList polygons;
+  std::exception_ptr failure;
+  WorldMapRead() = default;
+  WorldMapRead(WorldMapRead&& other) noexcept
+      : polygons(std::move(other.polygons)), failure(std::move(other.failure)) {
+    other.polygons.clear();
+  }
+  ~WorldMapRead() {
+    for (TPolygonArray* polygon : polygons) delete polygon;
+  }
+};
+
 }  // namespace
+
+void TfrmMain::StartLoadingGrid() {
+  DiscardLoadingGrid();
+  try {
+    loadingGrid =
+        std::async(std::launch::async, [] { return std::make_unique<TEGM2008FullGrid>(); });
+  } catch (const std::system_error&) {
+    // No thread: the create handler reads the file itself.
+  }
+}
+
+void TfrmMain::DiscardLoadingGrid() {
+  if (!loadingGrid.valid()) return;
+  loadingGrid.wait();
+  loadingGrid = {};
+}
 
 void TfrmMain::FormCreate(TObject*) {
   WorldMapPolygons = new TPolygonList();
@@ -32,7 +75,7 @@ void TfrmMain::FormCreate(TObject*) {
   DataMode = dmSingle;
   PointList = new TStringList();
   Egm96Model = new TEGM96Undulation();
-  Egm2008Model = new TEGM2008FullGrid();
+  Egm2008Model = TakeGrid().release();
   cmbGeoidModel->SetItemIndex(1);
   cmbGeoidModelChange(cmbGeoidModel);
   SpectralBmp = new TBitmap();
@@ -68,6 +111,21 @@ void TfrmMain::FormShow(TObject*) {
 }
 
 void TfrmMain::ShowWorld() {
+  // The world map file is read beside the colour image and handed over where it is drawn.
+  std::future<WorldMapRead> worldMap;
+  try {
+    worldMap = std::async(std::launch::async, [this] {
+      WorldMapRead read;
+      try {
+        ReadWorldMap(read.polygons);
+      } catch (...) {
+        read.failure = std::current_exception();
+      }
+      return read;
+    });
+  } catch (const std::system_error&) {
+    // No thread: read in its place below.
+  }
   ScaleMin = -108.0f;
   ScaleMax = 87.0f;
   txtLat->setFocus();
@@ -87,7 +145,14 @@ void TfrmMain::ShowWorld() {
                                 SpectralBmp->Canvas(),
                                 Rect(b, b, b + Egm2008Model->LonSteps, b + Egm2008Model->LatRows));
   SetSplashText("Drawing World map...", true);
-  ReadWorldMap(*WorldMapPolygons);
+  if (worldMap.valid()) {
+    WorldMapRead read = worldMap.get();
+    WorldMapPolygons->insert(WorldMapPolygons->end(), read.polygons.begin(), read.polygons.end());
+    read.polygons.clear();
+    if (read.failure) std::rethrow_exception(read.failure);
+  } else {
+    ReadWorldMap(*WorldMapPolygons);
+  }
   DrawWorldMap(WorkMapBmp, ViewParams.ScaleX, *WorldMapPolygons);
   CleanMapBmp->Canvas().Draw(0, 0, WorkMapBmp->Image());
   DrawSpectralScale();

@@ -26,6 +26,17 @@ int RunProgramBlock() {
   Application->ProcessMessages();
   frmSplash->repaint();
 
+  // Work that needs no window starts now, beside the windows' creation: the grid file, and the
+  // about window's globe pictures. Each is taken where the start-up would have read it.
+  TfrmMain::StartLoadingGrid();
+  TFrmAbout::PrefetchTextures();
+  struct Leftovers {
+    ~Leftovers() {
+      TfrmMain::DiscardLoadingGrid();
+      TFrmAbout::DiscardPrefetchedTextures();
+    }
+  } leftovers;
+
   Application->CreateForm(frmMain);
   if (!frmMain->Egm96Model || !frmMain->Egm2008Model || !frmMain->WorkMapBmp ||
       !frmMain->CleanMapBmp || !frmMain->SpectralBmp || frmMain->SpectralBmp->Width() == 0) {

@@ -161,22 +161,16 @@ std::vector<std::vector<uint8_t>> CompressDxt1Levels(const QImage& rgb888) {
 
 // --- texture ---
 
-void TGLTexture::LoadFromFile(const std::string& fileName) {
-  QImageReader reader(QString::fromStdString(fileName));
-  const QImage image = reader.read();
-  if (image.isNull()) {
-    throw Exception("Cannot read the picture \"" + fileName +
-                    "\": " + reader.errorString().toStdString() + ".");
-  }
-  SetPicture(image);
-}
+namespace {
 
-void TGLTexture::SetPicture(const QImage& picture) {
+// The picture as a texture holds it: 24-bit with the gamma applied, and its compressed levels.
+void MakeTexturePicture(const QImage& picture, float gamma, TGLTextureCompression compression,
+                        TGLTexturePicture& out) {
   QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  if (ImageGamma > 0 && ImageGamma != 1) {
+  if (gamma > 0 && gamma != 1) {
     std::array<uchar, 256> lut;
     for (int v = 0; v < 256; ++v) {
-      lut[v] = static_cast<uchar>(std::lround(255 * std::pow(v / 255.0, 1.0 / ImageGamma)));
+      lut[v] = static_cast<uchar>(std::lround(255 * std::pow(v / 255.0, 1.0 / gamma)));
     }
     for (int y = 0; y < rgb.height(); ++y) {
       uchar* row = rgb.scanLine(y);
@@ -184,10 +178,42 @@ void TGLTexture::SetPicture(const QImage& picture) {
     }
   }
   // Compressing now, while the program starts, keeps the first showing quick.
-  compressed_ =
-      Compression == tcStandard ? CompressDxt1Levels(rgb) : std::vector<std::vector<uint8_t>>{};
-  picture_ = std::move(rgb);
+  out.Levels =
+      compression == tcStandard ? CompressDxt1Levels(rgb) : std::vector<std::vector<uint8_t>>{};
+  out.Picture = std::move(rgb);
+}
+
+}  // namespace
+
+TGLTexturePicture TGLTexture::PreparePicture(const std::string& fileName, float imageGamma,
+                                             TGLTextureCompression compression) {
+  TGLTexturePicture prepared{fileName, imageGamma, compression, {}, {}, {}};
+  QImageReader reader(QString::fromStdString(fileName));
+  const QImage image = reader.read();
+  if (image.isNull()) {
+    prepared.Error =
+        "Cannot read the picture \"" + fileName + "\": " + reader.errorString().toStdString() + ".";
+    return prepared;
+  }
+  MakeTexturePicture(image, imageGamma, compression, prepared);
+  return prepared;
+}
+
+void TGLTexture::LoadFromPrepared(TGLTexturePicture prepared) {
+  if (!prepared.Error.empty()) throw Exception(prepared.Error);
+  compressed_ = std::move(prepared.Levels);
+  picture_ = std::move(prepared.Picture);
   uploadedPicture_ = false;
+}
+
+void TGLTexture::LoadFromFile(const std::string& fileName) {
+  LoadFromPrepared(PreparePicture(fileName, ImageGamma, Compression));
+}
+
+void TGLTexture::SetPicture(const QImage& picture) {
+  TGLTexturePicture prepared;
+  MakeTexturePicture(picture, ImageGamma, Compression, prepared);
+  LoadFromPrepared(std::move(prepared));
 }
 
 bool TGLTexture::Bind(TGLRenderContext& rc) {

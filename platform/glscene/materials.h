@@ -23,6 +23,17 @@ struct TGLHandle {
   bool ValidIn(const TGLRenderContext& rc) const { return Id != 0 && Generation == rc.Generation; }
 };
 
+// A picture made ready as a texture: the work of loading one that needs no OpenGL, so that it
+// may run on any thread before the texture takes it.
+struct TGLTexturePicture {
+  std::string FileName;
+  float ImageGamma = 1;
+  TGLTextureCompression Compression = tcNone;
+  QImage Picture;  // 24-bit, gamma applied
+  std::vector<std::vector<uint8_t>> Levels;
+  std::string Error;  // why the file could not be read; empty when it was
+};
+
 class TGLTexture {
  public:
   bool Disabled = true;
@@ -37,6 +48,11 @@ class TGLTexture {
   // keeping the old picture.
   void LoadFromFile(const std::string& fileName);
   void SetPicture(const QImage& picture);
+  // The picture of a file as LoadFromFile makes it with that gamma and compression.
+  static TGLTexturePicture PreparePicture(const std::string& fileName, float imageGamma,
+                                          TGLTextureCompression compression);
+  // Takes a prepared picture as LoadFromFile would have made it now; raises its error alike.
+  void LoadFromPrepared(TGLTexturePicture prepared);
   bool HasPicture() const { return !picture_.isNull(); }
   // The picture as the texture holds it (gamma applied), 24-bit.
   const QImage& Picture() const { return picture_; }
