@@ -95,6 +95,8 @@ Clock::time_point started;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --startup: the start-up alone, for timing it again and again in fresh processes.
+  const bool startupOnly = argc > 1 && std::string(argv[1]) == "--startup";
   bench::EnsureFullGrid();
   const std::string root = std::string(QUORVANE_BENCH_DATA) + "/app";
   const std::string bundle = root + "/Quorvane.app";
@@ -138,6 +140,10 @@ int main(int argc, char** argv) {
     const auto shown = Clock::now();
     std::printf("start-up (program block to end of FormShow): %.0f ms, peak %ld MiB\n",
                 Ms(started, shown), PeakMiB());
+    if (startupOnly) {
+      frmMain->Close();
+      return;
+    }
     frmMain->grab().save(QString::fromStdString(root + "/main-window.png"));
     double best = 1e9;
     frmMain->CrossVisible = true;  // a cross to erase and draw, as after a Compute

@@ -108,6 +108,7 @@ int32_t TEGM2008FullGrid::LoadGrid() {
   }
   if (Grid.Length() < static_cast<size_t>(values)) return 1;
   float* out = Grid.Data();
+  const TFloatArray filling = Grid;  // the values stay mapped while their pages are given
   const TPrefault pages(out, static_cast<size_t>(values) * sizeof(float));
   for (int64_t r = 0; r < rows; ++r) {
     // The file may have shrunk since its size was taken.

@@ -49,11 +49,11 @@ TPrefault::TPrefault(void* memory, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   if (!memory || bytes < kBig) return;
   try {
-    thread_ = std::thread([memory, bytes] {
-      // Huge page by huge page, so the filling never waits long for a page being prepared.
+    thread_ = std::thread([this, memory, bytes] {
+      // Huge page by huge page, so the writer never waits long for a page being prepared.
       auto* p = static_cast<char*>(memory);
       const size_t size = RoundUp(bytes, kHugePage);
-      for (size_t done = 0; done < size; done += kHugePage) {
+      for (size_t done = 0; done < size && !stop_.load(); done += kHugePage) {
         if (madvise(p + done, kHugePage, MADV_POPULATE_WRITE) != 0) return;
       }
     });
@@ -67,5 +67,6 @@ TPrefault::TPrefault(void* memory, size_t bytes) {
 }
 
 TPrefault::~TPrefault() {
+  stop_.store(true);
   if (thread_.joinable()) thread_.join();
 }

@@ -10,11 +10,13 @@ void* AllocateZeroed(size_t bytes);
 // Frees what AllocateZeroed gave for the same number of bytes.
 void FreeZeroed(void* memory, size_t bytes);
 
+#include <atomic>
 #include <thread>
 
-// Has the kernel give the pages of a fresh AllocateZeroed block on a thread of its own while the
-// caller fills the block front to back: the zeroing of the pages runs beside the filling instead
-// of inside it. The destructor waits for that thread.
+// Has the kernel give the pages of a fresh AllocateZeroed block on a thread of its own, front to
+// back, while the caller goes on (and may write the block meanwhile): the zeroing of the pages
+// runs beside the caller's work instead of inside its first writes. The block's contents never
+// change. The destructor stops the thread and waits for it; the block must outlive it.
 class TPrefault {
  public:
   TPrefault(void* memory, size_t bytes);
@@ -23,5 +25,6 @@ class TPrefault {
   TPrefault& operator=(const TPrefault&) = delete;
 
  private:
+  std::atomic<bool> stop_{false};
   std::thread thread_;
 };

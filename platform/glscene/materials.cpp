@@ -7,9 +7,11 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <regex>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/parallel.h"
 
 #ifndef GL_COMPRESSED_RGB_S3TC_DXT1_EXT
 #define GL_COMPRESSED_RGB_S3TC_DXT1_EXT 0x83F0
@@ -92,25 +94,36 @@ void EncodeBlock(const std::array<Rgb, 16>& px, uint8_t* out) {
   for (int k = 0; k < 4; ++k) out[4 + k] = (indices >> (8 * k)) & 0xFF;
 }
 
+// Runs rows(begin, end) over 0..count in parts spread over the cores: a 4096 x 2048 picture is
+// prepared while the program starts. Rows are independent, so the result is the same.
+void ForRows(int count, int perPart, const std::function<void(int, int)>& rows) {
+  ParallelFor((count + perPart - 1) / perPart, [&](int part) {
+    const int begin = part * perPart;
+    rows(begin, std::min(count, begin + perPart));
+  });
+}
+
 std::vector<uint8_t> EncodeLevel(const QImage& image) {
   const int w = image.width();
   const int h = image.height();
   const int bw = (w + 3) / 4;
   const int bh = (h + 3) / 4;
   std::vector<uint8_t> out(static_cast<size_t>(bw) * bh * 8);
-  std::array<Rgb, 16> px;
-  for (int by = 0; by < bh; ++by) {
-    for (int bx = 0; bx < bw; ++bx) {
-      for (int y = 0; y < 4; ++y) {
-        const uchar* row = image.constScanLine(std::min(by * 4 + y, h - 1));
-        for (int x = 0; x < 4; ++x) {
-          const uchar* p = row + 3 * std::min(bx * 4 + x, w - 1);
-          px[y * 4 + x] = {p[0], p[1], p[2]};
+  ForRows(bh, 16, [&](int byBegin, int byEnd) {
+    std::array<Rgb, 16> px;
+    for (int by = byBegin; by < byEnd; ++by) {
+      for (int bx = 0; bx < bw; ++bx) {
+        for (int y = 0; y < 4; ++y) {
+          const uchar* row = image.constScanLine(std::min(by * 4 + y, h - 1));
+          for (int x = 0; x < 4; ++x) {
+            const uchar* p = row + 3 * std::min(bx * 4 + x, w - 1);
+            px[y * 4 + x] = {p[0], p[1], p[2]};
+          }
         }
+        EncodeBlock(px, &out[(static_cast<size_t>(by) * bw + bx) * 8]);
       }
-      EncodeBlock(px, &out[(static_cast<size_t>(by) * bw + bx) * 8]);
     }
-  }
+  });
   return out;
 }
 
@@ -118,19 +131,23 @@ QImage HalveBox(const QImage& image) {
   const int w = std::max(1, image.width() / 2);
   const int h = std::max(1, image.height() / 2);
   QImage half(w, h, QImage::Format_RGB888);
-  for (int y = 0; y < h; ++y) {
-    const uchar* r0 = image.constScanLine(std::min(2 * y, image.height() - 1));
-    const uchar* r1 = image.constScanLine(std::min(2 * y + 1, image.height() - 1));
-    uchar* d = half.scanLine(y);
-    for (int x = 0; x < w; ++x) {
-      const int x0 = 3 * std::min(2 * x, image.width() - 1);
-      const int x1 = 3 * std::min(2 * x + 1, image.width() - 1);
-      for (int c = 0; c < 3; ++c) {
-        d[3 * x + c] =
-            static_cast<uchar>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+  uchar* bits = half.bits();  // the new picture's own pixels, before any thread touches them
+  const qsizetype stride = half.bytesPerLine();
+  ForRows(h, 64, [&](int yBegin, int yEnd) {
+    for (int y = yBegin; y < yEnd; ++y) {
+      const uchar* r0 = image.constScanLine(std::min(2 * y, image.height() - 1));
+      const uchar* r1 = image.constScanLine(std::min(2 * y + 1, image.height() - 1));
+      uchar* d = bits + y * stride;
+      for (int x = 0; x < w; ++x) {
+        const int x0 = 3 * std::min(2 * x, image.width() - 1);
+        const int x1 = 3 * std::min(2 * x + 1, image.width() - 1);
+        for (int c = 0; c < 3; ++c) {
+          d[3 * x + c] =
+              static_cast<uchar>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+        }
       }
     }
-  }
+  });
   return half;
 }
 
@@ -172,10 +189,14 @@ void MakeTexturePicture(const QImage& picture, float gamma, TGLTextureCompressio
     for (int v = 0; v < 256; ++v) {
       lut[v] = static_cast<uchar>(std::lround(255 * std::pow(v / 255.0, 1.0 / gamma)));
     }
-    for (int y = 0; y < rgb.height(); ++y) {
-      uchar* row = rgb.scanLine(y);
-      for (int x = 0; x < 3 * rgb.width(); ++x) row[x] = lut[row[x]];
-    }
+    uchar* bits = rgb.bits();  // the picture's own pixels, before any thread touches them
+    const qsizetype stride = rgb.bytesPerLine();
+    ForRows(rgb.height(), 64, [&](int yBegin, int yEnd) {
+      for (int y = yBegin; y < yEnd; ++y) {
+        uchar* row = bits + y * stride;
+        for (int x = 0; x < 3 * rgb.width(); ++x) row[x] = lut[row[x]];
+      }
+    });
   }
   // Compressing now, while the program starts, keeps the first showing quick.
   out.Levels =
