@@ -1,4 +1,6 @@
 // Start-up and shut-down of the main window, and File > Exit.
+#include <malloc.h>
+
 #include <QApplication>
 #include <exception>
 #include <future>
@@ -157,6 +159,9 @@ void TfrmMain::ShowWorld() {
   CleanMapBmp->Canvas().Draw(0, 0, WorkMapBmp->Image());
   DrawSpectralScale();
   PointGrid->FillAndFormatToCells();
+  // Much of the start-up's scratch memory was freed on the threads that prepared the pictures
+  // and drew the coastlines, whose allocator keeps it: give it back for the rest of the run.
+  malloc_trim(0);
   CloseSplash();
   PanToolSelected = false;
   imggeoid->SetCursor(crDefault);

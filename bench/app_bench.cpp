@@ -1,12 +1,16 @@
-// The program on a full-size 2.5-minute grid and a world map of about 100,000 vertices: start-up
-// from the program block to the end of the main window's show handler, one map paint at the
-// home view, Zoom In and Zoom Extent, the work-bitmap rebuild at falling scales, the JPEG export
-// of the whole world, and the road of a 1,000,000-line "P N E Z" file (import, one Compute,
-// Save as), with the peak memory after each. One run; figures on standard output.
+// The program on a full-size 2.5-minute grid, a world map of about 100,000 vertices and both
+// 4096 x 2048 globe pictures: start-up from the program block to the end of the main window's
+// show handler, one map paint at the home view, the zoom buttons at their scales, the
+// work-bitmap rebuild at smaller scales, the JPEG export of the whole world, and the road of a
+// 1,000,000-line "P N E Z" file (import, Compute, Save as) with the peak memory, then the
+// Compute again on every core and on one thread. One run; figures on standard output.
 // Run it under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/quorvane_app_bench
+// and the start-up alone, once a process (take the median of many):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/quorvane_app_bench --startup
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/importformat.h"
 #include "app/main.h"
@@ -25,6 +30,14 @@
 #include "platform/lcl/application.h"
 #include "platform/lcl/dialogs.h"
 
+// Built against a tree without the bulk paths too, for today's figures.
+#if __has_include("platform/core/parallel.h")
+#include "platform/core/parallel.h"
+#define QUORVANE_BULK_KNOB 1
+#else
+#define QUORVANE_BULK_KNOB 0
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,11 +48,16 @@ double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-long PeakMiB() {
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+long StatusMiB(const char* key) {
   std::ifstream status("/proc/self/status");
   std::string word;
   while (status >> word) {
-    if (word == "VmHWM:") {
+    if (word == key) {
       long kib = 0;
       status >> kib;
       return kib / 1024;
@@ -47,6 +65,8 @@ long PeakMiB() {
   }
   return -1;
 }
+
+long PeakMiB() { return StatusMiB("VmHWM:"); }
 
 // Coastline-like polylines: 500 closed rings of 200 vertices, about 100,000 in all.
 void WriteWorldMap(const std::string& path) {
@@ -155,16 +175,34 @@ int main(int argc, char** argv) {
     }
     std::printf("one map paint (imgGeoidPaint) at the home view: %.1f ms (best of 10)\n", best);
 
-    // The zooms rebuild the work bitmap, with coastline pens that widen as the scale falls.
-    const auto z0 = Clock::now();
-    frmMain->tbtZoominClick(nullptr);
-    const auto z1 = Clock::now();
-    frmMain->tbtZoomextentClick(nullptr);
-    const auto z2 = Clock::now();
-    std::printf("Zoom In: %.0f ms; Zoom Extent: %.0f ms (rebuild and paint)\n", Ms(z0, z1),
-                Ms(z1, z2));
+    // The zoom buttons from the home view: Zoom In five times (each doubles the scale), Zoom Out
+    // five times back, Zoom Extent; each click whole (rebuild and paint). Three rounds; the
+    // median of each step.
+    std::vector<std::vector<double>> clicks(11);
+    std::vector<double> scales(11);
+    for (int round = 0; round < 3; ++round) {
+      for (int step = 0; step < 11; ++step) {
+        const auto c0 = Clock::now();
+        if (step < 5) {
+          frmMain->tbtZoominClick(nullptr);
+        } else if (step < 10) {
+          frmMain->tbtZoomoutClick(nullptr);
+        } else {
+          frmMain->tbtZoomextentClick(nullptr);
+        }
+        clicks[step].push_back(Ms(c0, Clock::now()));
+        scales[step] = frmMain->ViewParams.ScaleX;
+      }
+    }
+    for (int step = 0; step < 11; ++step) {
+      std::printf("%-11s to %7.3f px/deg: %4.0f ms (median of 3)\n",
+                  step < 5    ? "Zoom In"
+                  : step < 10 ? "Zoom Out"
+                              : "Zoom Extent",
+                  scales[step], Median(clicks[step]));
+    }
     const double home = frmMain->ViewParams.ScaleX;
-    for (const double part : {1.0, 0.5, 0.25, 0.125}) {
+    for (const double part : {0.5, 0.25}) {
       frmMain->ViewParams.ScaleX = home * part;
       const auto r0 = Clock::now();
       frmMain->RebuildWorkMap();
@@ -183,21 +221,44 @@ int main(int argc, char** argv) {
     const auto t0 = Clock::now();
     frmMain->mnuFileOpenClick(nullptr);
     const auto t1 = Clock::now();
+    // The peak while computing: from the imported records on.
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    const long computeStart = StatusMiB("VmRSS:");
     frmMain->cmdComputeClick(nullptr);
     const auto t2 = Clock::now();
+    const long computePeak = PeakMiB();
     frmMain->mnuFileSaveasClick(nullptr);
     const auto t3 = Clock::now();
     dialogs.save = root + "/world.jpg";
     const auto e0 = Clock::now();
     frmMain->SaveFullGeoidSpectralImage(nullptr);
     const auto e1 = Clock::now();
-    SetDialogService(previous);
     std::printf("JPEG export of the whole world: %.0f ms, %.1f MiB\n", Ms(e0, e1),
                 fs::file_size(dialogs.save) / 1048576.0);
     std::printf(
-        "1,000,000 records: import %.0f ms, Compute %.0f ms (%.2f us a record), "
-        "Save as %.0f ms, together %.0f ms; peak %ld MiB\n",
-        Ms(t0, t1), Ms(t1, t2), Ms(t1, t2) * 1000 / 1e6, Ms(t2, t3), Ms(t0, t3), PeakMiB());
+        "1,000,000 records: import %.0f ms, Compute %.0f ms (%.2f us a record; resident %ld MiB "
+        "before, peak %ld MiB while computing), Save as %.0f ms, together %.0f ms; peak %ld "
+        "MiB\n",
+        Ms(t0, t1), Ms(t1, t2), Ms(t1, t2) * 1000 / 1e6, computeStart, computePeak, Ms(t2, t3),
+        Ms(t0, t3), PeakMiB());
+#if QUORVANE_BULK_KNOB
+    // The same Compute again, on every core and on one thread, in turns.
+    std::vector<double> all, one;
+    for (int round = 0; round < 3; ++round) {
+      for (const int workers : {0, 1}) {
+        SetBulkWorkersForTesting(workers);
+        const auto c0 = Clock::now();
+        frmMain->cmdComputeClick(nullptr);
+        (workers == 0 ? all : one).push_back(Ms(c0, Clock::now()));
+      }
+    }
+    SetBulkWorkersForTesting(0);
+    std::printf(
+        "Compute of the 1,000,000 records again: every core %.0f ms, one thread %.0f ms "
+        "(medians of 3), ratio %.2f\n",
+        Median(all), Median(one), Median(all) / Median(one));
+#endif
+    SetDialogService(previous);
     frmMain->Close();
   });
   poll.start();

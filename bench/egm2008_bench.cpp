@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/full_grid.h"
 #include "models/appsettings.h"
 #include "models/egm2008_full_grid.h"
-#include "bench/full_grid.h"
 #include "tests/support/grid_writer.h"
 
 namespace {

@@ -2,12 +2,14 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
 namespace {
 
+constexpr size_t kPage = 4096;
 constexpr size_t kHugePage = size_t(2) << 20;
 // Below this the C library's allocator is as good.
 constexpr size_t kBig = 4 * kHugePage;
@@ -19,8 +21,9 @@ size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 void* AllocateZeroed(size_t bytes) {
   if (bytes < kBig) return std::calloc(bytes ? bytes : 1, 1);
   if (bytes > SIZE_MAX / 2) return nullptr;
-  // Whole huge pages, on a huge-page boundary: map one page more and give back the ends.
-  const size_t size = RoundUp(bytes, kHugePage);
+  // On a huge-page boundary: map one huge page more and give back the ends. The last part
+  // short of a whole huge page gets small pages, so nothing beyond the block is ever resident.
+  const size_t size = RoundUp(bytes, kPage);
   const size_t mapped = size + kHugePage;
   void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
@@ -42,7 +45,7 @@ void FreeZeroed(void* memory, size_t bytes) {
     std::free(memory);
     return;
   }
-  munmap(memory, RoundUp(bytes, kHugePage));
+  munmap(memory, RoundUp(bytes, kPage));
 }
 
 TPrefault::TPrefault(void* memory, size_t bytes) {
@@ -52,9 +55,9 @@ TPrefault::TPrefault(void* memory, size_t bytes) {
     thread_ = std::thread([this, memory, bytes] {
       // Huge page by huge page, so the writer never waits long for a page being prepared.
       auto* p = static_cast<char*>(memory);
-      const size_t size = RoundUp(bytes, kHugePage);
+      const size_t size = RoundUp(bytes, kPage);
       for (size_t done = 0; done < size && !stop_.load(); done += kHugePage) {
-        if (madvise(p + done, kHugePage, MADV_POPULATE_WRITE) != 0) return;
+        if (madvise(p + done, std::min(kHugePage, size - done), MADV_POPULATE_WRITE) != 0) return;
       }
     });
   } catch (const std::system_error&) {

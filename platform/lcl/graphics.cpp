@@ -212,20 +212,44 @@ bool TCanvas::LineSegmentsOn24Bit(QImage& image, const std::vector<TLineSegment>
   constexpr int kBandRows = 128;
   const int width = image.width(), height = image.height();
   const int bands = (height + kBandRows - 1) / kBandRows;
-  std::vector<LineBox> boxes(segments.size());
-  std::vector<std::vector<uint32_t>> inBand(static_cast<size_t>(bands));
-  for (size_t i = 0; i < segments.size(); ++i) {
-    const TLineSegment& s = segments[i];
-    boxes[i] = BoxOfLine(image, Pen.Width, s.From.X, s.From.Y, s.To.X, s.To.Y);
-    if (boxes[i].Empty()) continue;
-    const int64_t first = boxes[i].top / kBandRows, last = (boxes[i].bottom - 1) / kBandRows;
-    for (int64_t b = first; b <= last; ++b) inBand[b].push_back(static_cast<uint32_t>(i));
+  auto boxOf = [&](const TLineSegment& s) {
+    return BoxOfLine(image, Pen.Width, s.From.X, s.From.Y, s.To.X, s.To.Y);
+  };
+  // The lines of each band, band after band: first the counts, then the lines.
+  std::vector<uint32_t> bandStart(static_cast<size_t>(bands) + 1, 0);
+  for (const TLineSegment& s : segments) {
+    const LineBox box = boxOf(s);
+    if (box.Empty()) continue;
+    for (int64_t b = box.top / kBandRows; b <= (box.bottom - 1) / kBandRows; ++b)
+      ++bandStart[b + 1];
   }
-  // One byte a pixel: only whether a line covers it counts.
-  std::vector<QImage> scratch(static_cast<size_t>(std::min(bands, BulkWorkers())));
-  for (QImage& band : scratch) {
-    band = QImage(width, kBandRows, QImage::Format_Alpha8);
-    if (band.isNull()) return false;  // nothing drawn yet: line by line instead
+  for (int b = 0; b < bands; ++b) bandStart[b + 1] += bandStart[b];
+  std::vector<uint32_t> inBand(bandStart[bands]);
+  {
+    std::vector<uint32_t> next(bandStart.begin(), bandStart.end() - 1);
+    for (size_t i = 0; i < segments.size(); ++i) {
+      const LineBox box = boxOf(segments[i]);
+      if (box.Empty()) continue;
+      for (int64_t b = box.top / kBandRows; b <= (box.bottom - 1) / kBandRows; ++b) {
+        inBand[next[b]++] = static_cast<uint32_t>(i);
+      }
+    }
+  }
+  // One byte a pixel (only whether a line covers it counts), in one block that goes back to the
+  // system when done.
+  const int workers = std::min(bands, BulkWorkers());
+  const qsizetype stride = (width + 3) / 4 * 4;
+  const size_t bandBytes = size_t(stride) * kBandRows;
+  struct Block {
+    void* memory;
+    size_t bytes;
+    ~Block() { FreeZeroed(memory, bytes); }
+  } block{AllocateZeroed(bandBytes * workers), bandBytes * workers};
+  if (!block.memory) return false;  // nothing drawn yet: line by line instead
+  std::vector<QImage> scratch;
+  for (int k = 0; k < workers; ++k) {
+    scratch.emplace_back(static_cast<uchar*>(block.memory) + k * bandBytes, width, kBandRows,
+                         stride, QImage::Format_Alpha8);
   }
   const Pixel24 pixel = PenPixel(Pen);
   uchar* imageBits = image.bits();  // the image's own pixels, before any thread touches them
@@ -233,14 +257,14 @@ bool TCanvas::LineSegmentsOn24Bit(QImage& image, const std::vector<TLineSegment>
   ParallelFor(bands, [&](int band, int worker) {
     QImage& canvas = scratch[static_cast<size_t>(worker)];
     const int top = band * kBandRows, rows = std::min(kBandRows, height - top);
-    uchar* bits = canvas.bits();
-    const qsizetype stride = canvas.bytesPerLine();
+    uchar* bits = static_cast<uchar*>(block.memory) + worker * bandBytes;
     for (int y = 0; y < rows; ++y) std::memset(bits + y * stride, 0, size_t(width));
     QPainter p(&canvas);
     ApplyPen(p);
     p.translate(0, -top);
-    for (const uint32_t i : inBand[band]) {
-      const LineBox& box = boxes[i];
+    for (uint32_t k = bandStart[band]; k < bandStart[band + 1]; ++k) {
+      const TLineSegment& s = segments[inBand[k]];
+      const LineBox box = boxOf(s);
       if (box.OnScratch()) {
         p.setClipRect(QRect(static_cast<int>(box.left), static_cast<int>(box.top),
                             static_cast<int>(box.right - box.left),
@@ -248,7 +272,7 @@ bool TCanvas::LineSegmentsOn24Bit(QImage& image, const std::vector<TLineSegment>
       } else {
         p.setClipping(false);
       }
-      p.drawLine(segments[i].From.X, segments[i].From.Y, segments[i].To.X, segments[i].To.Y);
+      p.drawLine(s.From.X, s.From.Y, s.To.X, s.To.Y);
     }
     p.end();
     for (int y = 0; y < rows; ++y) {
