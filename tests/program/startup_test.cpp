@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDynamicPropertyChangeEvent>
+#include <QImage>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,6 +162,122 @@ TEST_F(Program, AMissingWorldMapIsReportedAndTheSplashStillCloses) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(messages.Errors, std::vector<std::string>{"File not found"});
+}
+
+// Every box in the order shown, whichever kind.
+class OrderedMessages : public TMessageService {
+ public:
+  OrderedMessages() { previous_ = SetMessageService(this); }
+  ~OrderedMessages() override { SetMessageService(previous_); }
+  void ShowMessage(const std::string& text) override { Log.push_back("message: " + text); }
+  TModalResult ErrorBox(const std::string&, const std::string& text) override {
+    Log.push_back("error: " + text);
+    return mrOk;
+  }
+  std::vector<std::string> Log;
+
+ private:
+  TMessageService* previous_ = nullptr;
+};
+
+// A picture of fine detail, so that its compressed levels are not trivial.
+void WritePicture(const std::string& path) {
+  QImage image(256, 128, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x ^ y) % 256));
+  }
+  ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 90));
+}
+
+// The grid, the globe pictures and the world map are read on threads of their own from the
+// splash on; what the windows get is what they would have read themselves.
+TEST_F(Program, WorkStartedEarlyGivesWhatTheWindowsWouldHaveRead) {
+  WriteResources();
+  bundle.WriteResource("resources/wm.csv", "300 10 0,310 20 0,320 10 0\n5 5 0,6 6 0\n");
+  WritePicture(bundle.ResourcesPath() + "resources/land_ocean_ice_4096.jpg");
+  WritePicture(bundle.ResourcesPath() + "resources/land_ocean_ice_lights_4096.jpg");
+  const int status = Run([&] {
+    const TEGM2008FullGrid loaded;
+    const TEGM2008FullGrid& grid = *frmMain->Egm2008Model;
+    ASSERT_EQ(grid.Grid.Length(), loaded.Grid.Length());
+    EXPECT_EQ(std::memcmp(grid.Grid.Data(), loaded.Grid.Data(), 4 * loaded.Grid.Length()), 0);
+    EXPECT_EQ(grid.RowCount, loaded.RowCount);
+    EXPECT_EQ(grid.LatStep, loaded.LatStep);
+
+    TPolygonList read;
+    frmMain->ReadWorldMap(read);
+    ASSERT_EQ(frmMain->WorldMapPolygons->size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+      const TPolygonArray& a = *(*frmMain->WorldMapPolygons)[i];
+      ASSERT_EQ(a.Points.size(), read[i]->Points.size());
+      for (size_t j = 0; j < a.Points.size(); ++j) {
+        EXPECT_EQ(a.Points[j].X, read[i]->Points[j].X);
+        EXPECT_EQ(a.Points[j].Y, read[i]->Points[j].Y);
+      }
+      delete read[i];
+    }
+
+    for (int m = 0; m < 2; ++m) {
+      const TGLTexture& texture = FrmAbout->GLMaterialLibrary1->Materials(m)->Material.Texture;
+      TGLTexture alone;
+      alone.ImageGamma = texture.ImageGamma;
+      alone.Compression = tcStandard;
+      alone.LoadFromFile(vConfigurations->ResourcesPath +
+                         (m == 0 ? "resources/land_ocean_ice_4096.jpg"
+                                 : "resources/land_ocean_ice_lights_4096.jpg"));
+      ASSERT_TRUE(texture.HasPicture()) << m;
+      EXPECT_EQ(texture.Picture(), alone.Picture()) << m;
+      EXPECT_EQ(texture.CompressedLevels(), alone.CompressedLevels()) << m;
+    }
+    frmMain->Close();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(messages.Errors.empty());
+}
+
+// Reports of what was read early come where the files were read before, in that order: the
+// EGM96 model's own message, then the grid's open error.
+TEST_F(Program, ReportsOfEarlyWorkComeInTheOrderOfTheSteps) {
+  WriteResources(/*grid=*/false);
+  std::remove((bundle.ResourcesPath() + "geoids/corrcoef").c_str());
+  OrderedMessages boxes;
+  const int status = Run([] { ADD_FAILURE() << "the event loop ran"; });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(boxes.Log,
+            (std::vector<std::string>{
+                "message: Exception class name = EInOutError\rException message = File not found",
+                "error: Unable to open file \"" + bundle.ResourcesPath() + "/" + kGrid + "\""}));
+}
+
+TEST_F(Program, APictureThatCannotBeReadIsReportedWhereTheAboutWindowReadsIt) {
+  WriteResources();
+  const std::string day = bundle.ResourcesPath() + "resources/land_ocean_ice_4096.jpg";
+  bundle.WriteResource("resources/land_ocean_ice_4096.jpg", "no picture");
+  WritePicture(bundle.ResourcesPath() + "resources/land_ocean_ice_lights_4096.jpg");
+  const int status = Run([&] {
+    // The create handler stopped at the day picture: the night one was never loaded.
+    EXPECT_FALSE(FrmAbout->GLMaterialLibrary1->Materials(0)->Material.Texture.HasPicture());
+    EXPECT_FALSE(FrmAbout->GLMaterialLibrary1->Materials(1)->Material.Texture.HasPicture());
+    frmMain->Close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(messages.Errors.size(), 1u);
+  const std::string reported = "Cannot read the picture \"" + day + "\"";
+  EXPECT_EQ(messages.Errors[0].substr(0, reported.size()), reported);
+}
+
+TEST_F(Program, AWorldMapThatBreaksOffKeepsTheLinesReadBefore) {
+  WriteResources();
+  bundle.WriteResource("resources/wm.csv",
+                       "300 10 0,310 20 0\n5 5 0,6 6 0\n7 x 0,8 8 0\n9 9 0,1 1 0\n");
+  const int status = Run([&] {
+    ASSERT_EQ(frmMain->WorldMapPolygons->size(), 2u);
+    EXPECT_EQ((*frmMain->WorldMapPolygons)[1]->Points[1].X, 6);
+    frmMain->Close();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(messages.Errors, std::vector<std::string>{"\"x\" is an invalid float"});
 }
 
 TEST_F(Program, HelpAboutShowsTheSameAboutWindowEachTime) {
