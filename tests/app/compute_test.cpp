@@ -146,10 +146,8 @@ TEST_F(ComputeTest, Egm2008AtANodeShowsTheNodeValue) {
 }
 
 TEST_F(ComputeTest, Egm96WithTheRealCoefficientsGivesTheReferenceHeight) {
-  if (testsupport::SharedEgm96Folder().empty()) {
-    if (std::getenv("CI")) FAIL() << "the EGM96 files are missing from QUORVANE_SHARED_DATA";
-    GTEST_SKIP() << "the EGM96 files are not in QUORVANE_SHARED_DATA";
-  }
+  ASSERT_FALSE(testsupport::ProjectEgm96Folder().empty())
+      << "the EGM96 files are missing from the project's data/";
   Load([](double, double) { return 0.0; }, /*realEgm96=*/true);
   form->cmbGeoidModel->setCurrentIndex(0);  // picked from the list
   EXPECT_EQ(form->labModelInfo->Caption().substr(0, 5), "EGM96");
