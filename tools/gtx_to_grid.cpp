@@ -231,19 +231,25 @@ double ParseNumber(const char* text, const char* what) {
   return v;
 }
 
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
 Target MakeTarget(double stepMinutes, double border) {
   Target t;
   t.stepMinutes = stepMinutes;
   const double rows = 180 * 60 / stepMinutes, steps = 360 * 60 / stepMinutes;
   if (!(stepMinutes > 0) || rows != std::floor(rows) || steps != std::floor(steps) || steps > 1e6 ||
       std::fmod(steps, 2) != 0) {
-    throw Failure("a step of " + std::to_string(stepMinutes) +
+    throw Failure("a step of " + Number(stepMinutes) +
                   " minutes does not divide the globe into an even number of columns");
   }
   t.latRows = static_cast<int64_t>(rows) + 1;
   t.lonSteps = static_cast<int64_t>(steps);
   if (border != std::floor(border) || border < 0 || border > static_cast<double>(t.latRows - 1)) {
-    throw Failure("the border of " + std::to_string(border) + " cells does not fit the grid");
+    throw Failure("a border of " + Number(border) + " cells does not fit the grid");
   }
   t.border = static_cast<int64_t>(border);
   return t;
