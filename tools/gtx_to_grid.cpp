@@ -121,6 +121,16 @@ struct Target {
   int64_t border, latRows, lonSteps;
 };
 
+// A row `row` steps north of the south pole, in a grid of `rows` rows from pole to pole and
+// `cols` columns around: past a pole it is the row as far back on the meridian 180 degrees away,
+// so the row comes back mirrored and the columns turn by half the globe.
+int64_t OverPole(int64_t row, int64_t rows, int64_t cols, int64_t& shift) {
+  shift = 0;
+  if (row >= 0 && row <= rows - 1) return row;
+  shift = cols / 2;
+  return row < 0 ? -row : 2 * (rows - 1) - row;
+}
+
 // The grid row of latitudes at `row` of the target (0 = south pole), at every source column:
 // cubic in latitude, rows beyond a pole taken over it from the opposite meridian.
 void LatitudeRow(const Source& s, const Target& t, int64_t row, std::vector<double>& out) {
@@ -133,15 +143,8 @@ void LatitudeRow(const Source& s, const Target& t, int64_t row, std::vector<doub
   CubicWeights(frac, w);
   out.assign(static_cast<size_t>(s.cols), 0.0);
   for (int k = 0; k < 4; ++k) {
-    int64_t r = node - 1 + k;
-    int64_t shift = 0;
-    if (r < 0) {
-      r = -r;
-      shift = s.cols / 2;
-    } else if (r > s.rows - 1) {
-      r = 2 * (s.rows - 1) - r;
-      shift = s.cols / 2;
-    }
+    int64_t shift;
+    const int64_t r = OverPole(node - 1 + k, s.rows, s.cols, shift);
     for (int64_t c = 0; c < s.cols; ++c) out[c] += w[k] * s.At(r, (c + shift) % s.cols);
   }
 }
@@ -192,19 +195,11 @@ void Convert(const Source& s, const Target& t, int fd, const std::string& tempPa
 
   std::vector<double> latRow;
   std::vector<float> core(static_cast<size_t>(t.lonSteps));
-  // File order: the northernmost row first. Node row i stands k steps north of the south pole;
-  // beyond a pole it continues on the meridian 180 degrees away, as the grid's readers expect.
+  // File order: the northernmost row first. Node row i stands i - border steps north of the
+  // south pole; the border rows continue over the poles, as the grid's readers expect.
   for (int64_t i = rowCount - 1; i >= 0; --i) {
-    int64_t k = i - t.border;
-    int64_t shift = 0;
-    if (k < 0) {
-      k = -k;
-      shift = t.lonSteps / 2;
-    } else if (k > t.latRows - 1) {
-      k = 2 * (t.latRows - 1) - k;
-      shift = t.lonSteps / 2;
-    }
-    LatitudeRow(s, t, k, latRow);
+    int64_t shift;
+    LatitudeRow(s, t, OverPole(i - t.border, t.latRows, t.lonSteps, shift), latRow);
     for (int64_t p = 0; p < t.lonSteps; ++p) {
       const ColumnWeights& cw = colWeights[p];
       double v = 0;

@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "models/egm2008_full_grid.h"
 #include "models/f477.h"
 #include "platform/core/numbers.h"
+#include "tests/program/run_program.h"
 #include "tests/support/bundle_fixture.h"
 #include "tests/support/message_recorder.h"
 
@@ -45,26 +45,13 @@ class DemoProgram : public testing::Test {
       if (linked) fs::copy_file(from, to);
     }
   }
-  // Runs the program block; `whileRunning` runs once the main window is up and must end it.
-  int Run(const std::function<void()>& whileRunning) {
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (!frmMain || !frmMain->isVisible()) return;
-      poll.stop();
-      whileRunning();
-    });
-    poll.start();
-    return RunProgramBlock();
-  }
-
   BundleFixture bundle;
   MessageRecorder messages;
 };
 
 TEST_F(DemoProgram, ShowsTheGeoidWithCoastlinesAndComputesATypedPointWithBothModels) {
   bool ran = false;
-  const int status = Run([&] {
+  const int status = testsupport::RunProgram([&] {
     ran = true;
     TfrmMain* f = frmMain;
     const TEGM2008FullGrid& g = *f->Egm2008Model;
@@ -134,7 +121,7 @@ TEST_F(DemoProgram, ShowsTheGeoidWithCoastlinesAndComputesATypedPointWithBothMod
 TEST_F(DemoProgram, TheAboutWindowOpensWithBothPicturesOnTheGlobe) {
   bool shown = false;
   int landPixels = 0;
-  const int status = Run([&] {
+  const int status = testsupport::RunProgram([&] {
     for (int k : {0, 1}) {
       const TGLTexture& t = FrmAbout->GLMaterialLibrary1->Materials(k)->Material.Texture;
       EXPECT_TRUE(t.HasPicture()) << k;
