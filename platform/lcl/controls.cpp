@@ -147,6 +147,8 @@ void TComboBox::SetItemIndex(int index) {
 TLabel::TLabel(QWidget* parent, const std::string& caption)
     : QLabel(QString::fromStdString(caption), parent) {
   setWordWrap(false);
+  // Text is laid from the top-left corner, never centred in a box taller than it.
+  SetAlignment(taLeftJustify);
 }
 
 void TLabel::SetCaption(const std::string& s) {

@@ -13,7 +13,8 @@ std::string SubstituteFontName(const std::string& name) {
       {"Arial", "Liberation Sans"},
       {"Helvetica", "Liberation Sans"},
       {"Arial Narrow", "Liberation Sans Narrow"},
-      {"Microsoft Sans Serif", "DejaVu Sans"},
+      // As wide as Arial: the model descriptions wrap in two lines, as designed.
+      {"Microsoft Sans Serif", "Liberation Sans"},
       {"Colonna MT", "DejaVu Serif"},
   };
   const auto it = twins.find(name);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMenuBar>
 #include <memory>
 #include <string>
@@ -106,6 +107,30 @@ TEST_F(MainWindowLayout, TextsAreTheProgramsOwn) {
   EXPECT_EQ(f.SaveDialog1.Filter,
             "comma delimited (*.csv)|*.csv;*.CSV|space delimited (*.txt)|*.txt;*.TXT");
   EXPECT_TRUE(f.SaveDialog1.Options & ofOverwritePrompt);
+}
+
+TEST_F(MainWindowLayout, TheModelDescriptionShowsWholeFromTheTop) {
+  TfrmMain& f = *form;
+  for (int model : {0, 1}) {
+    f.cmbGeoidModel->SetItemIndex(model);
+    f.cmbGeoidModelChange(nullptr);
+    const QImage shot = f.labModelInfo->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(620, 36));
+    // Rows that hold text (dark pixels); a line cut by the box leaves ink on its edge rows.
+    int first = -1, last = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        if (qGray(shot.pixel(x, y)) < 100) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    }
+    EXPECT_GT(first, 0) << "model " << model;
+    EXPECT_LE(first, 4) << "model " << model;
+    EXPECT_LT(last, shot.height() - 1) << "model " << model;
+  }
 }
 
 TEST_F(MainWindowLayout, ColoursAndStartState) {
