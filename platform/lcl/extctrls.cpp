@@ -144,7 +144,11 @@ void TStatusBar::paintEvent(QPaintEvent* event) {
 
 TMenuItem::TMenuItem(QObject* parent, const std::string& caption)
     : QAction(QString::fromStdString(caption), parent) {
-  if (caption == "-") setSeparator(true);
+  if (caption == "-") {
+    // A separator is a line only: a style would draw a separator's text beside it.
+    setText(QString());
+    setSeparator(true);
+  }
   connect(this, &QAction::triggered, this, [this] {
     if (OnClick) FireEvent([this] { OnClick(this); });
   });

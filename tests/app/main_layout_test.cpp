@@ -133,6 +133,21 @@ TEST_F(MainWindowLayout, TheModelDescriptionShowsWholeFromTheTop) {
   }
 }
 
+TEST_F(MainWindowLayout, TheFileMenuSeparatorsDrawOnlyALine) {
+  TfrmMain& f = *form;
+  f.mnuFile->adjustSize();
+  const QImage shot = f.mnuFile->grab().toImage();
+  for (TMenuItem* separator : {f.MenuItem1, f.MenuItem3}) {
+    const QRect r = f.mnuFile->actionGeometry(separator);
+    ASSERT_FALSE(r.isEmpty());
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+    }
+    EXPECT_EQ(dark, 0) << "separator at y " << r.y();
+  }
+}
+
 TEST_F(MainWindowLayout, ColoursAndStartState) {
   TfrmMain& f = *form;
   EXPECT_EQ(f.txtLat->palette().color(QPalette::Base), QColor(0xC0, 0xDC, 0xC0));
