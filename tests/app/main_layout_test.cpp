@@ -69,6 +69,16 @@ TEST_F(MainWindowLayout, ComponentsStandWhereTheyBelong) {
   EXPECT_EQ(f.ClientHeight(), 636);
 }
 
+TEST_F(MainWindowLayout, TheMapToolButtonsAreSixteenPixelsInsideTheirBar) {
+  const QRect bar(QPoint(0, 0), form->ToolBar1->size());
+  ASSERT_EQ(form->ToolBar1->Buttons().size(), 5u);
+  for (TToolButton* button : form->ToolBar1->Buttons()) {
+    const std::string hint = button->toolTip().toStdString();
+    EXPECT_EQ(button->size(), QSize(16, 16)) << hint;
+    EXPECT_TRUE(bar.contains(button->geometry())) << hint;
+  }
+}
+
 TEST_F(MainWindowLayout, TextsAreTheProgramsOwn) {
   TfrmMain& f = *form;
   EXPECT_EQ(f.Caption(), "Quorvane v1.05");
