@@ -215,8 +215,10 @@ QCursor ToQCursor(TCursor cursor) {
   }
 }
 
-TMouseButton ToMouseButton(Qt::MouseButton b) {
+std::optional<TMouseButton> ToMouseButton(Qt::MouseButton b) {
   switch (b) {
+    case Qt::LeftButton:
+      return mbLeft;
     case Qt::RightButton:
       return mbRight;
     case Qt::MiddleButton:
@@ -226,7 +228,7 @@ TMouseButton ToMouseButton(Qt::MouseButton b) {
     case Qt::ForwardButton:
       return mbExtra2;
     default:
-      return mbLeft;
+      return std::nullopt;
   }
 }
 
