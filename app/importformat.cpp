@@ -59,6 +59,7 @@ TfrmSpecFormat::TfrmSpecFormat() {
   QWidget* client = Client();
   Memo1 = new TMemo(client);
   SetBounds(Memo1, 0, 0, 615, 184);
+  SetAlign(Memo1, alTop);
   Memo1->setTabChangesFocus(true);
 
   Label1 = new TLabel(client, "Data order : ");

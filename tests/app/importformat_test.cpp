@@ -102,6 +102,19 @@ TEST_F(ImportFormatTest, HasItsWindowAndComponents) {
   });
 }
 
+TEST_F(ImportFormatTest, TheUserMayResizeItAndThePreviewFollowsTheWidth) {
+  dialog->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  EXPECT_EQ(dialog->ClientWidth(), 615);
+  EXPECT_EQ(dialog->ClientHeight(), 292);
+  dialog->resize(800, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->ClientWidth(), 800);
+  EXPECT_EQ(dialog->Memo1->geometry(), QRect(0, 0, 800, 184));
+  EXPECT_EQ(dialog->cmdImport->geometry(), QRect(216, 248, 90, 29));
+  dialog->Hide();
+}
+
 TEST_F(ImportFormatTest, EntriesTranslateToColumnOrders) {
   const struct {
     int entry;
