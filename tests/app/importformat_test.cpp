@@ -266,6 +266,23 @@ TEST_F(ImportFormatTest, AHugeFilePreviewsItsBeginningQuickly) {
   EXPECT_LT(oneLine, 1000);
 }
 
+TEST_F(ImportFormatTest, TenThousandLongLinesAllShowCut) {
+  TempDir dir;
+  {
+    std::string text;
+    for (int i = 0; i < 12000; ++i) {
+      const std::string id = std::to_string(i) + " ";
+      text += id + std::string(1500 - id.size(), 'x') + "\r\n";
+    }
+    WriteFile(dir.File("long.txt"), text);
+  }
+  dialog->SpecifiedFormat(dir.File("long.txt"));
+  ASSERT_EQ(dialog->Memo1->blockCount(), 10000);
+  const std::string last = dialog->Memo1->document()->lastBlock().text().toStdString();
+  EXPECT_EQ(last.size(), 1000u);
+  EXPECT_EQ(last.substr(0, 5), "9999 ");
+}
+
 TEST(ImportFormatDialog, TheGlobalDialogServesTheOpenCommand) {
   TempDir dir;
   WriteFile(dir.File("points.csv"), "A,45.5,10.25\n");
