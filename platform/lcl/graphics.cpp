@@ -15,7 +15,8 @@ std::string SubstituteFontName(const std::string& name) {
       {"Arial Narrow", "Liberation Sans Narrow"},
       // As wide as Arial: the model descriptions wrap in two lines, as designed.
       {"Microsoft Sans Serif", "Liberation Sans"},
-      {"Colonna MT", "DejaVu Serif"},
+      // Narrow enough that the about window's long yellow line fits its view.
+      {"Colonna MT", "Liberation Serif"},
   };
   const auto it = twins.find(name);
   return it == twins.end() ? name : it->second;

@@ -252,7 +252,7 @@ TEST(BitmapFont, TakesTheNearestAvailableFont) {
     const char* family;
   };
   for (const Case c :
-       {Case{"Colonna MT", "DejaVu Serif"}, Case{"Arial Narrow", "Liberation Sans Narrow"}}) {
+       {Case{"Colonna MT", "Liberation Serif"}, Case{"Arial Narrow", "Liberation Sans Narrow"}}) {
     TGLWindowsBitmapFont font;
     font.Font.Name = c.name;
     font.Font.Height = 19;
