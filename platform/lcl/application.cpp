@@ -119,7 +119,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   // everything else that runs from the event loop.
   // An event delivered at once inside a running handler (a repaint, a show) is reported here
   // and the running handler goes on, still the outermost one.
-  TrackKeyState(event);
+  TrackKeyState(receiver, event);
   const int depth = handlerDepth_;
   try {
     return QApplication::notify(receiver, event);
