@@ -180,6 +180,24 @@ TEST_F(ComputeTest, TheCrossGoesToTheLongitudeBroughtIntoZeroTo360) {
   EXPECT_EQ(form->CrossPt.X, 261);
 }
 
+TEST_F(ComputeTest, WithoutTheWorldMapTheCrossStillErasesToTheColours) {
+  testsupport::MainWindowOptions options;
+  options.grid = [](double lat, double lon) { return lat + lon / 4; };
+  options.worldMap = "ten 20 0,11 21 0\n";  // a number that does not convert
+  window = std::make_unique<testsupport::MainWindowFixture>(options);
+  form = window->form.get();
+  ASSERT_EQ(window->StartupErrors.size(), 1u);
+  Type("13", "27");
+  Compute();
+  const TPoint first = form->CrossPt;
+  Type("-41", "133");
+  Compute();
+  // The second paint erased the first cross: its centre shows the colour image again.
+  const int b = form->Egm2008Model->BorderCells;
+  EXPECT_EQ(form->WorkMapBmp->Canvas().Pixel(first.X, first.Y),
+            form->SpectralBmp->Canvas().Pixel(first.X + b, first.Y + b));
+}
+
 TEST_F(ComputeTest, HugeAndOutOfRangeCoordinatesNeitherHangNorCrash) {
   Load([](double, double) { return 3.0; });
   Type("10", "1" + std::string(300, '0'));
