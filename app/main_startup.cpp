@@ -147,13 +147,19 @@ void TfrmMain::ShowWorld() {
                                 SpectralBmp->Canvas(),
                                 Rect(b, b, b + Egm2008Model->LonSteps, b + Egm2008Model->LatRows));
   SetSplashText("Drawing World map...", true);
-  if (worldMap.valid()) {
-    WorldMapRead read = worldMap.get();
-    WorldMapPolygons->insert(WorldMapPolygons->end(), read.polygons.begin(), read.polygons.end());
-    read.polygons.clear();
-    if (read.failure) std::rethrow_exception(read.failure);
-  } else {
-    ReadWorldMap(*WorldMapPolygons);
+  try {
+    if (worldMap.valid()) {
+      WorldMapRead read = worldMap.get();
+      WorldMapPolygons->insert(WorldMapPolygons->end(), read.polygons.begin(), read.polygons.end());
+      read.polygons.clear();
+      if (read.failure) std::rethrow_exception(read.failure);
+    } else {
+      ReadWorldMap(*WorldMapPolygons);
+    }
+  } catch (...) {
+    // The program works on without coastlines: the cross must still erase to the colours.
+    CleanMapBmp->Canvas().Draw(0, 0, WorkMapBmp->Image());
+    throw;
   }
   DrawWorldMap(WorkMapBmp, ViewParams.ScaleX, *WorldMapPolygons);
   CleanMapBmp->Canvas().Draw(0, 0, WorkMapBmp->Image());
