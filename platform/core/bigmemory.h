@@ -13,6 +13,21 @@ void FreeZeroed(void* memory, size_t bytes);
 #include <atomic>
 #include <thread>
 
+// A block from AllocateZeroed that frees itself; Data() is nullptr when there was no memory.
+class TZeroedBlock {
+ public:
+  explicit TZeroedBlock(size_t bytes) : data_(AllocateZeroed(bytes)), bytes_(bytes) {}
+  ~TZeroedBlock() { FreeZeroed(data_, bytes_); }
+  TZeroedBlock(const TZeroedBlock&) = delete;
+  TZeroedBlock& operator=(const TZeroedBlock&) = delete;
+
+  unsigned char* Data() const { return static_cast<unsigned char*>(data_); }
+
+ private:
+  void* data_;
+  size_t bytes_;
+};
+
 // Has the kernel give the pages of a fresh AllocateZeroed block on a thread of its own, front to
 // back, while the caller goes on (and may write the block meanwhile): the zeroing of the pages
 // runs beside the caller's work instead of inside its first writes. The block's contents never

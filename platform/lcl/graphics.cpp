@@ -242,16 +242,12 @@ bool TCanvas::LineSegmentsOn24Bit(QImage& image, const std::vector<TLineSegment>
   const int workers = std::min(bands, BulkWorkers());
   const qsizetype stride = (width + 3) / 4 * 4;
   const size_t bandBytes = size_t(stride) * kBandRows;
-  struct Block {
-    void* memory;
-    size_t bytes;
-    ~Block() { FreeZeroed(memory, bytes); }
-  } block{AllocateZeroed(bandBytes * workers), bandBytes * workers};
-  if (!block.memory) return false;  // nothing drawn yet: line by line instead
+  const TZeroedBlock block(bandBytes * workers);
+  if (!block.Data()) return false;  // nothing drawn yet: line by line instead
   std::vector<QImage> scratch;
   for (int k = 0; k < workers; ++k) {
-    scratch.emplace_back(static_cast<uchar*>(block.memory) + k * bandBytes, width, kBandRows,
-                         stride, QImage::Format_Alpha8);
+    scratch.emplace_back(block.Data() + k * bandBytes, width, kBandRows, stride,
+                         QImage::Format_Alpha8);
   }
   const Pixel24 pixel = PenPixel(Pen);
   uchar* imageBits = image.bits();  // the image's own pixels, before any thread touches them
@@ -259,7 +255,7 @@ bool TCanvas::LineSegmentsOn24Bit(QImage& image, const std::vector<TLineSegment>
   ParallelFor(bands, [&](int band, int worker) {
     QImage& canvas = scratch[static_cast<size_t>(worker)];
     const int top = band * kBandRows, rows = std::min(kBandRows, height - top);
-    uchar* bits = static_cast<uchar*>(block.memory) + worker * bandBytes;
+    uchar* bits = block.Data() + worker * bandBytes;
     for (int y = 0; y < rows; ++y) std::memset(bits + y * stride, 0, size_t(width));
     QPainter p(&canvas);
     ApplyPen(p);
@@ -574,16 +570,11 @@ void TBitmap::SetSize(int w, int h) {
   // Qt's memory cleared row by row.
   const qsizetype stride = (3 * qsizetype(w) + 3) / 4 * 4;
   const size_t bytes = size_t(stride) * size_t(h);
-  struct Block {
-    void* memory;
-    size_t bytes;
-    ~Block() { FreeZeroed(memory, bytes); }
-  };
-  std::unique_ptr<Block> block(new Block{AllocateZeroed(bytes), bytes});
-  if (!block->memory) throw EOutOfMemory("Out of memory");
+  auto block = std::make_unique<TZeroedBlock>(bytes);
+  if (!block->Data()) throw EOutOfMemory("Out of memory");
   QImage next(
-      static_cast<uchar*>(block->memory), w, h, stride, QImage::Format_BGR888,
-      [](void* info) { delete static_cast<Block*>(info); }, block.get());
+      block->Data(), w, h, stride, QImage::Format_BGR888,
+      [](void* info) { delete static_cast<TZeroedBlock*>(info); }, block.get());
   if (next.isNull()) throw EOutOfMemory("Out of memory");
   block.release();  // the image frees it
   const int keepW = std::min(w, image_.width()), keepH = std::min(h, image_.height());
