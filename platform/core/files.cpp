@@ -17,6 +17,8 @@ void RaiseInOutError(int e, bool writing) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ENXIO:  // a socket, or a device without its driver
+    case ENODEV:
       throw EInOutError(5, "Access denied");
     case EMFILE:
     case ENFILE:
@@ -27,14 +29,40 @@ void RaiseInOutError(int e, bool writing) {
   }
 }
 
-TTextReader::TTextReader(const std::string& fileName) : buffer_(1 << 16) {
-  file_ = std::fopen(fileName.c_str(), "rb");
-  if (!file_) RaiseInOutError(errno, false);
+namespace {
+
+// Opens a file for reading only when it is a regular file: a device or a FIFO would never end
+// (or never start), so it is refused at once like a folder, with EISDIR. Opening does not wait
+// for a FIFO's writer. Returns the descriptor, or -1 with errno set.
+int OpenRegularFile(const std::string& fileName) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(file_);
-    file_ = nullptr;
-    RaiseInOutError(EISDIR, false);
+  int e = 0;
+  if (fstat(fd, &st) != 0) {
+    e = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    e = EISDIR;
+  }
+  if (e != 0) {
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+TTextReader::TTextReader(const std::string& fileName) : buffer_(1 << 16) {
+  const int fd = OpenRegularFile(fileName);
+  if (fd < 0) RaiseInOutError(errno, false);
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    const int e = errno;
+    ::close(fd);
+    RaiseInOutError(e, false);
   }
 }
 
@@ -104,12 +132,7 @@ void TTextWriter::Close() {
 }
 
 TFileStream::TFileStream(const std::string& fileName) {
-  fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  fd_ = OpenRegularFile(fileName);
   if (fd_ < 0) throw EFOpenError("Unable to open file \"" + fileName + "\"");
 }
 

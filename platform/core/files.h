@@ -11,7 +11,8 @@
 [[noreturn]] void RaiseInOutError(int errnoValue, bool writing);
 
 // Reads a text file line by line. Lines end at LF, CR LF or a lone CR; the last line needs no
-// end. Bytes are taken as they are.
+// end. Bytes are taken as they are. Only regular files are read: a folder, device, FIFO or
+// socket raises "Access denied" at once.
 class TTextReader {
  public:
   explicit TTextReader(const std::string& fileName);  // raises EInOutError
@@ -47,10 +48,11 @@ class TTextWriter {
   std::FILE* file_ = nullptr;
 };
 
-// A read-only byte stream.
+// A read-only byte stream of a regular file.
 class TFileStream {
  public:
-  explicit TFileStream(const std::string& fileName);  // raises EFOpenError naming the path
+  // Raises EFOpenError naming the path, also for a folder, device, FIFO or socket.
+  explicit TFileStream(const std::string& fileName);
   ~TFileStream();
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;

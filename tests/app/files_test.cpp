@@ -17,13 +17,17 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using testsupport::AllSpecialFiles;
 using testsupport::FakeDialogs;
+using testsupport::MakeSpecialFile;
 using testsupport::MessageRecorder;
 using testsupport::ReadFile;
+using testsupport::SpecialFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 using Records = std::vector<std::string>;
@@ -211,6 +215,23 @@ TEST_F(FileRoad, AFileThatCannotBeReadIsReportedAndChangesNothing) {
   EXPECT_TRUE(List().empty());
   EXPECT_FALSE(form->DataLoaded);
   EXPECT_EQ(Cell(1, 2), "1");  // the table is as it was
+}
+
+// A device, FIFO or socket as the coordinate file is reported at once by the preview, which
+// names the file; nothing is read and the loaded records stay.
+TEST_F(FileRoad, OnlyARegularFileIsOpened) {
+  Open("1,2\n", fmNE);
+  for (const SpecialFile kind : AllSpecialFiles()) {
+    const std::string path = dir.File("special" + std::to_string(static_cast<int>(kind)));
+    MakeSpecialFile(path, kind);
+    MessageRecorder errors;
+    FakeDialogs dialogs;
+    dialogs.OpenFile = path;
+    form->mnuFileOpen->trigger();
+    EXPECT_EQ(errors.Errors, Records{"Unable to open file \"" + path + "\""}) << Name(kind);
+    EXPECT_FALSE(form->DataLoaded);
+    EXPECT_EQ(Cell(1, 2), "1");
+  }
 }
 
 TEST_F(FileRoad, NextAndPreviousStopAtTheEnds) {

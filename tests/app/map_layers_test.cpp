@@ -6,6 +6,7 @@
 #include "platform/core/exceptions.h"
 #include "tests/app/map_fixture.h"
 #include "tests/support/bundle_fixture.h"
+#include "tests/support/special_files.h"
 
 namespace {
 
@@ -66,6 +67,19 @@ TEST_F(WorldMapReader, OnePolylinePerLineOfTwoOrMoreFields) {
 TEST_F(WorldMapReader, AMissingFileRaisesAnInputOutputError) {
   EXPECT_THROW(form->ReadWorldMap(coastlines), EInOutError);
   EXPECT_TRUE(coastlines.empty());
+}
+
+TEST_F(WorldMapReader, OnlyARegularFileIsRead) {
+  for (const auto kind : testsupport::AllSpecialFiles()) {
+    testsupport::MakeSpecialFile(bundle.ResourcesPath() + "resources/wm.csv", kind);
+    try {
+      form->ReadWorldMap(coastlines);
+      ADD_FAILURE() << Name(kind) << " was read";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "Access denied") << Name(kind);
+    }
+    EXPECT_TRUE(coastlines.empty());
+  }
 }
 
 TEST_F(WorldMapReader, ABadNumberRaisesAndKeepsTheEarlierPolylines) {

@@ -1,15 +1,21 @@
 #include "platform/core/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using testsupport::AllSpecialFiles;
+using testsupport::MakeSpecialFile;
+using testsupport::SpecialFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 using Lines = std::vector<std::string>;
@@ -70,6 +76,35 @@ TEST(TTextReader, MissingFileRaisesFileNotFound) {
     EXPECT_EQ(e.ErrorCode, 2);
   }
   EXPECT_THROW(TTextReader reader(dir.Path()), EInOutError);  // a folder is no text file
+}
+
+// Devices, FIFOs and sockets never end (or never start): both readers refuse them at once, a
+// FIFO also while a writer holds it open.
+TEST(TTextReader, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  for (const SpecialFile kind : AllSpecialFiles()) {
+    const std::string path = dir.File("special" + std::to_string(static_cast<int>(kind)));
+    MakeSpecialFile(path, kind);
+    const int writer = kind == SpecialFile::Fifo ? ::open(path.c_str(), O_RDWR) : -1;
+    try {
+      TTextReader reader(path);
+      ADD_FAILURE() << Name(kind) << " was opened";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "Access denied") << Name(kind);
+      EXPECT_EQ(e.ErrorCode, 5) << Name(kind);
+    }
+    try {
+      TFileStream stream(path);
+      ADD_FAILURE() << Name(kind) << " was opened";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Unable to open file \"" + path + "\"") << Name(kind);
+    }
+    if (writer >= 0) ::close(writer);
+  }
+  // Without a writer, opening a FIFO would wait for one.
+  MakeSpecialFile(dir.File("lonely-fifo"), SpecialFile::Fifo);
+  EXPECT_THROW(TTextReader reader(dir.File("lonely-fifo")), EInOutError);
+  EXPECT_THROW(TFileStream stream(dir.File("lonely-fifo")), EFOpenError);
 }
 
 TEST(TTextWriter, WritesAndReportsFolderErrors) {

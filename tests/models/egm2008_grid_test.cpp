@@ -15,12 +15,16 @@
 #include "models/egm2008_full_grid.h"
 #include "platform/core/exceptions.h"
 #include "tests/models/egm2008_test_support.h"
+#include "tests/support/special_files.h"
 
 namespace {
 
 using namespace egm2008test;
+using testsupport::AllSpecialFiles;
 using testsupport::GridHeaderBytes;
+using testsupport::MakeSpecialFile;
 using testsupport::NodePosition;
+using testsupport::SpecialFile;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -223,6 +227,21 @@ TEST(Egm2008GridFile, AMissingFileRaisesTheOpenErrorNamingThePath) {
   } catch (const EFOpenError& e) {
     EXPECT_STREQ(e.ClassName(), "EFOpenError");
     EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+  }
+}
+
+// A device, FIFO or socket in the grid's place fails at once with the open error, never waits
+// for data.
+TEST(Egm2008GridFile, OnlyARegularFileIsRead) {
+  for (const SpecialFile kind : AllSpecialFiles()) {
+    GridBundle bundle;
+    MakeSpecialFile(bundle.GridPath(), kind);
+    try {
+      TEGM2008FullGrid grid;
+      ADD_FAILURE() << Name(kind) << ": the grid loaded";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Unable to open file \"" + bundle.GridPath() + "\"") << Name(kind);
+    }
   }
 }
 

@@ -15,14 +15,18 @@
 #include "tests/support/comma_locale.h"
 #include "tests/support/egm96_files.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/special_files.h"
 
 namespace {
 
+using testsupport::AllSpecialFiles;
 using testsupport::BundleFixture;
 using testsupport::CoefficientLine;
 using testsupport::CorrcoefText;
 using testsupport::Egm96Text;
+using testsupport::MakeSpecialFile;
 using testsupport::MessageRecorder;
+using testsupport::SpecialFile;
 using testsupport::WriteEgm96Files;
 
 constexpr double kJ2 = 0.00108262982131;
@@ -243,6 +247,26 @@ TEST_F(EGM96Model, AMissingPotentialFileLeavesTheCorrectionsAlone) {
   EXPECT_EQ(messages.Messages, std::vector<std::string>{kFileNotFound});
   EXPECT_TRUE(model->CoefC.Items == TDoubleArray65341{}.Items);
   EXPECT_NEAR(At(*model, -33, 151), 1.0, 1e-15);
+}
+
+// A device, FIFO or socket in a coefficient file's place is reported at once, like a file that
+// cannot be opened.
+TEST_F(EGM96Model, AFileThatIsNotARegularFileIsReportedAtOnce) {
+  const std::string accessDenied =
+      "Exception class name = EInOutError\rException message = Access denied";
+  for (const SpecialFile kind : AllSpecialFiles()) {
+    for (const char* name : {"geoids/corrcoef", "geoids/egm96"}) {
+      SCOPED_TRACE(std::string(Name(kind)) + " as " + name);
+      WriteEgm96Files(bundle, {{0, 0, 153, 0}}, kPotential);
+      MakeSpecialFile(bundle.ResourcesPath() + name, kind);
+      messages.Messages.clear();
+      const auto model = Create();
+      EXPECT_EQ(messages.Messages, std::vector<std::string>{accessDenied});
+      EXPECT_EQ(model->CorrC[1], std::string(name) == "geoids/egm96" ? 153 : 0);
+      EXPECT_TRUE(model->CoefC.Items == TDoubleArray65341{}.Items);
+      std::filesystem::remove(bundle.ResourcesPath() + name);
+    }
+  }
 }
 
 // Reading the process's own memory from address 0 fails with EIO once the file is open.
