@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/strings.h"
 #include "tests/app/main_window_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/special_files.h"
@@ -296,6 +299,40 @@ TEST_F(FileRoad, ASaveThatFailsSaysSoAndKeepsTheRecords) {
   EXPECT_EQ(form->stbMain->Panel(1).Text, panel);
   EXPECT_EQ(List(), Records{"1,2"});
   EXPECT_TRUE(form->DataLoaded);
+}
+
+// A save that cannot be written whole (here the file-size limit, as a full disk) says so and
+// leaves the old file byte for byte, with no temporary file beside it.
+TEST_F(FileRoad, AFailedSaveKeepsTheOldFileWhole) {
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += std::to_string(i % 90) + ".125,100.25\n";
+  Open(lines, fmNE);
+  TempDir target;
+  const std::string name = target.File("results.csv");
+  const std::string old = "earlier results,1,2\n";
+  WriteFile(name, old);
+  for (const int filter : {1, 2}) {
+    const auto run = testsupport::RunInChild(
+        [&] {
+          FakeDialogs dialogs;
+          dialogs.SaveFile = name;
+          dialogs.SaveFilter = filter;
+          messages.Messages.clear();
+          form->mnuFileSaveas->trigger();
+          return messages.Messages ==
+                         Records{
+                             "File handling error occurred. Details: EInOutError/Disk write "
+                             "error"}
+                     ? 0
+                     : 1;
+        },
+        4096);
+    EXPECT_EQ(run.status, 0) << filter;
+    EXPECT_EQ(ReadFile(name), old) << filter;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.Path()),
+                            std::filesystem::directory_iterator{}),
+              1);
+  }
 }
 
 TEST_F(FileRoad, ComputeInFileModeComputesEveryRecordWithTheSplineWindow) {

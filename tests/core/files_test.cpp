@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "tests/support/child_process.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -125,14 +128,83 @@ TEST(TTextWriter, WritesAndReportsFolderErrors) {
   EXPECT_THROW(TTextWriter writer(dir.Path()), EInOutError);
 }
 
-TEST(TTextWriter, FullDiskIsAnInOutError) {
-  TTextWriter writer("/dev/full");
-  EXPECT_THROW(
-      {
-        writer.Write(std::string(100000, 'x'));
-        writer.Close();
+// The files of a folder, by name.
+std::vector<std::string> FolderFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A write that fails part-way (here the file-size limit, as a full disk) leaves the old file
+// byte for byte and no temporary file behind.
+TEST(TTextWriter, AFailedWriteKeepsTheOldFileWhole) {
+  TempDir dir;
+  std::string old;
+  for (int i = 0; i < 100; ++i) old += "old result " + std::to_string(i) + "\n";
+  WriteFile(dir.File("out.txt"), old);
+  const auto run = testsupport::RunInChild(
+      [&] {
+        try {
+          TTextWriter writer(dir.File("out.txt"));
+          for (int i = 0; i < 10000; ++i) writer.Write("a new line that does not fit\n");
+          writer.Close();
+        } catch (const EInOutError& e) {
+          return e.Message() == "Disk write error" && e.ErrorCode == 101 ? 0 : 2;
+        }
+        return 1;
       },
-      EInOutError);
+      16384);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(testsupport::ReadFile(dir.File("out.txt")) == old) << "the old file changed";
+  EXPECT_EQ(FolderFiles(dir.Path()), Lines{"out.txt"});
+  // A writer that goes without Close leaves the old file too.
+  {
+    TTextWriter writer(dir.File("out.txt"));
+    writer.Write("unfinished\n");
+  }
+  EXPECT_TRUE(testsupport::ReadFile(dir.File("out.txt")) == old) << "the old file changed";
+  EXPECT_EQ(FolderFiles(dir.Path()), Lines{"out.txt"});
+}
+
+TEST(TTextWriter, AWholeFileReplacesTheOldOneAndKeepsItsPermissionsAndLinks) {
+  TempDir dir;
+  WriteFile(dir.File("out.txt"), "old\n");
+  std::filesystem::permissions(dir.File("out.txt"), std::filesystem::perms(0640));
+  std::filesystem::create_symlink("out.txt", dir.File("link.txt"));
+  TTextWriter writer(dir.File("link.txt"));
+  writer.Write("new\n");
+  writer.Close();
+  EXPECT_EQ(testsupport::ReadFile(dir.File("out.txt")), "new\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
+  EXPECT_EQ(std::filesystem::status(dir.File("out.txt")).permissions(),
+            std::filesystem::perms(0640));
+  EXPECT_EQ(FolderFiles(dir.Path()), (Lines{"link.txt", "out.txt"}));
+}
+
+// A folder, FIFO or socket in the target's place is never replaced, nor written (a FIFO without
+// a reader would wait for ever).
+TEST(TTextWriter, OnlyARegularFileIsReplaced) {
+  TempDir dir;
+  for (const SpecialFile kind : {SpecialFile::Fifo, SpecialFile::Socket}) {
+    const std::string path = dir.File("special" + std::to_string(static_cast<int>(kind)));
+    MakeSpecialFile(path, kind);
+    try {
+      TTextWriter writer(path);
+      ADD_FAILURE() << Name(kind) << " was opened";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "Access denied") << Name(kind);
+    }
+    EXPECT_FALSE(std::filesystem::is_regular_file(path)) << Name(kind);
+  }
+  if (::geteuid() != 0) {  // root may write any file
+    WriteFile(dir.File("read-only.txt"), "keep\n");
+    std::filesystem::permissions(dir.File("read-only.txt"), std::filesystem::perms(0444));
+    EXPECT_THROW(TTextWriter writer(dir.File("read-only.txt")), EInOutError);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("read-only.txt")), "keep\n");
+  }
 }
 
 TEST(TFileStream, ReadsBytesAndNamesAMissingFile) {
