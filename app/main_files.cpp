@@ -183,8 +183,8 @@ TPoint2D TfrmMain::FillLatLong(TFileFormat layout, int32_t index) {
   const size_t lat = HasPointId(layout) ? 1 : 0;
   txtLat->SetText(field(lat));
   txtLong->SetText(field(lat + 1));
-  const TPoint2D result = Point2D(static_cast<float>(StrToFloat(field(lat + 1))),
-                                  static_cast<float>(StrToFloat(field(lat))));
+  const TPoint2D result =
+      Point2D(ToSingle(StrToFloat(field(lat + 1))), ToSingle(StrToFloat(field(lat))));
   if (HasHeight(layout)) {
     // lat, lon, Z, then N and H once computed.
     if (n > lat + 3) txtVelmor->SetText(f[lat + 3]);

@@ -83,8 +83,8 @@ void TfrmMain::ReadWorldMap(TPolygonList& aList) {
       // and a height that is never looked at.
       SplitDelimited(fields[j], ',', '"', tokens);
       if (tokens.size() != 3) continue;
-      polygon->Points[j] = Point2D(static_cast<float>(StrToFloat(tokens[0])),
-                                   static_cast<float>(StrToFloat(tokens[1])));
+      polygon->Points[j] =
+          Point2D(ToSingle(StrToFloat(tokens[0])), ToSingle(StrToFloat(tokens[1])));
     }
     aList.push_back(polygon.release());
   }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 #include "platform/core/exceptions.h"
@@ -134,6 +135,13 @@ double StrToFloat(std::string_view s) {
   double v;
   if (!TryStrToFloat(s, v)) throw EConvertError(Quoted(s) + " is an invalid float");
   return v;
+}
+
+float ToSingle(double value) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (value > kMax) return std::numeric_limits<float>::max();
+  if (value < -kMax) return -std::numeric_limits<float>::max();
+  return static_cast<float>(value);
 }
 
 std::string Format(std::string_view format, double value) {

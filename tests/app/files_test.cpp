@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,10 +169,16 @@ TEST_F(FileRoad, ATakenImportShowsTheFirstRecord) {
 }
 
 TEST_F(FileRoad, LongitudesFoldForTheCross) {
-  Open("10,400\n10,-1e30\n", fmNE);
+  Open("10,400\n10,-1e30\n1e300,-1e300\n", fmNE);
   EXPECT_EQ(form->CrossPt, form->LogToScreen(40.0f, 10.0f));
   form->cmdNext->click();  // a huge longitude neither hangs nor crashes
   EXPECT_EQ(form->CurrentIndex, 1);
+  // Beyond the single range the position saturates; it never overflows.
+  const TPoint2D p = form->FillLatLong(fmNE, 2);
+  EXPECT_EQ(p.X, -std::numeric_limits<float>::max());
+  EXPECT_EQ(p.Y, std::numeric_limits<float>::max());
+  form->cmdNext->click();
+  EXPECT_EQ(form->CurrentIndex, 2);
 }
 
 TEST_F(FileRoad, RefusedAndCancelledImportsKeepTheRest) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ using maptest::MapFixture;
 using maptest::PixelOf;
 
 using Polyline = std::vector<std::pair<float, float>>;
+constexpr float kMaxSingle = std::numeric_limits<float>::max();
 
 class WorldMapReader : public MapFixture {
  protected:
@@ -50,6 +52,7 @@ TEST_F(WorldMapReader, OnePolylinePerLineOfTwoOrMoreFields) {
       {"four tokens", "10 20 0 5,11 21 0", {{{0, 0}, {11, 21}}}},
       {"a word as height", "10 20 abc,11 21 0", {{{10, 20}, {11, 21}}}},
       {"signs and exponents", "-179.5 -45.25 0,1e1 2.5E+1 0", {{{-179.5f, -45.25f}, {10, 25}}}},
+      {"beyond the single range", "1e300 -1e300 0,1 2 3", {{{kMaxSingle, -kMaxSingle}, {1, 2}}}},
       {"quoted fields", "\"10 20 0\",\"11 21 \"\"x\"\"\"", {{{10, 20}, {11, 21}}}},
       {"empty line and a single field add nothing", "\n10 20 0\n   \n", {}},
       {"every line end",

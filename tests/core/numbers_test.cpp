@@ -122,6 +122,25 @@ TEST_P(NumbersTest, FormatWritesFixedPointRightAligned) {
   EXPECT_THROW(Format("%d", 1), EConvertError);
 }
 
+TEST(ToSingle, SaturatesBeyondTheSingleRange) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double in;
+    float out;
+  } cases[] = {{1.5, 1.5f},
+               {-2.25, -2.25f},
+               {1e-300, 0.0f},
+               {double(kMax), kMax},
+               {1e39, kMax},
+               {-1e300, -kMax},
+               {1.7976931348623157e308, kMax},
+               {kInf, kMax},
+               {-kInf, -kMax}};
+  for (const auto& c : cases) EXPECT_EQ(ToSingle(c.in), c.out) << c.in;
+  EXPECT_TRUE(std::isnan(ToSingle(std::numeric_limits<double>::quiet_NaN())));
+}
+
 // Every byte of the text is written: the largest values with the most decimals the format takes.
 TEST_P(NumbersTest, FormatWritesEveryDigitOfLongTexts) {
   for (const double v : {1e308, -1.7976931348623157e308, 0.5}) {
