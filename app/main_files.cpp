@@ -11,6 +11,7 @@
 #include "platform/core/files.h"
 #include "platform/core/messages.h"
 #include "platform/core/numbers.h"
+#include "platform/core/strings.h"
 
 namespace {
 
@@ -79,10 +80,12 @@ std::string JoinRecord(const std::vector<std::string>& fields, size_t count) {
 }
 
 // The record with its separating commas turned into `separator`; commas inside a quoted point
-// id stay.
+// id stay. Between blank separators (a TAB) an empty field would vanish when the file is read
+// again, so an empty point id is written as two quotes, which read back as the empty field.
 std::string WithSeparator(const std::string& record, char separator) {
+  const std::string_view emptyField = IsBlankChar(separator) ? "\"\"" : "";
   std::string out;
-  out.reserve(record.size());
+  out.reserve(record.size() + 2);
   bool fieldStart = true;
   bool quoted = false;
   for (size_t i = 0; i < record.size(); ++i) {
@@ -99,6 +102,7 @@ std::string WithSeparator(const std::string& record, char separator) {
       continue;
     }
     if (c == ',') {
+      if (fieldStart) out += emptyField;
       out += separator;
       fieldStart = true;
       continue;
@@ -107,6 +111,7 @@ std::string WithSeparator(const std::string& record, char separator) {
     if (c != ' ') fieldStart = false;
     out += c;
   }
+  if (fieldStart) out += emptyField;
   return out;
 }
 

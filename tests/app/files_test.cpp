@@ -294,6 +294,34 @@ TEST_F(FileRoad, TabsReplaceOnlyTheSeparators) {
   EXPECT_EQ(List()[0].substr(0, 21), "\"id, with comma\",1,2,");
 }
 
+// An empty point id survives Save as with either filter: between TABs it is written as two
+// quotes, which read back as the empty field. Every other line stays as it was.
+TEST_F(FileRoad, AnEmptyPointIdSurvivesSaveAsWithEitherFilter) {
+  const Records records{",45.5,10.25", "P2,1,2", ",-3,4"};
+  Open(",45.5,10.25\nP2,1,2\n\"\",-3,4\n", fmPNE);
+  ASSERT_EQ(List(), records);
+  const std::string commas = Save(1);
+  const std::string tabs = Save(2);
+  EXPECT_EQ(ReadFile(commas), ",45.5,10.25\nP2,1,2\n,-3,4\n");
+  EXPECT_EQ(ReadFile(tabs), "\"\"\t45.5\t10.25\nP2\t1\t2\n\"\"\t-3\t4\n");
+  for (const std::string& path : {commas, tabs}) {
+    OpenPath(path, fmPNE);
+    EXPECT_EQ(List(), records) << path;
+  }
+  // With results, every saved line still splits into the fields of its record.
+  Compute();
+  const std::string saved = ReadFile(Save(2));
+  size_t start = 0;
+  for (const std::string& record : List()) {
+    const size_t end = saved.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(SplitDelimited(saved.substr(start, end - start), ',', '"'),
+              SplitDelimited(record, ',', '"'));
+    start = end + 1;
+  }
+  EXPECT_EQ(start, saved.size());
+}
+
 TEST_F(FileRoad, ASaveThatFailsSaysSoAndKeepsTheRecords) {
   Open("1,2\n", fmNE);
   const std::string panel = form->stbMain->Panel(1).Text;
