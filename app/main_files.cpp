@@ -136,8 +136,7 @@ void TfrmMain::mnuFileOpenClick(TObject*) {
       std::string line;
       while (!reader.Eof()) {
         reader.ReadLn(line);
-        SplitDelimited(line, ',', '"', fields);
-        if (fields.size() != count) continue;
+        if (SplitDelimited(line, ',', '"', fields, count) != count) continue;
         bool numbers = true;
         for (size_t i = firstNumber; i < count && numbers; ++i) numbers = IsNumberField(fields[i]);
         if (numbers) PointList->push_back(JoinRecord(fields, count));

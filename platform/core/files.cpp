@@ -84,13 +84,38 @@ bool TTextReader::Fill() {
 
 bool TTextReader::Eof() { return !Fill(); }
 
+size_t TTextReader::RestOfLineLength() {
+  const off_t start = ::ftello(file_);
+  if (start < 0) return 0;
+  const int fd = ::fileno(file_);
+  std::vector<char> chunk(1 << 16);
+  size_t length = 0;
+  for (;;) {
+    const ssize_t r = ::pread(fd, chunk.data(), chunk.size(), start + static_cast<off_t>(length));
+    if (r <= 0) return length;
+    const char* b = chunk.data();
+    const char* e = b + r;
+    const char* p = b;
+    while (p < e && *p != '\n' && *p != '\r') ++p;
+    length += static_cast<size_t>(p - b);
+    if (p < e) return length;
+  }
+}
+
 void TTextReader::ReadLn(std::string& line) {
   line.clear();
+  bool sized = false;
   while (Fill()) {
     const char* b = buffer_.data() + pos_;
     const char* e = buffer_.data() + end_;
     const char* p = b;
     while (p < e && *p != '\n' && *p != '\r') ++p;
+    if (p == e && !sized) {
+      // A line that runs past the buffer gets room for all of it at once: grown step by step,
+      // its last step would hold the old and the new copy, up to three times the line.
+      line.reserve(static_cast<size_t>(p - b) + RestOfLineLength());
+      sized = true;
+    }
     line.append(b, p);
     pos_ += p - b;
     if (p == e) continue;

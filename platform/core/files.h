@@ -28,6 +28,7 @@ class TTextReader {
 
  private:
   bool Fill();
+  size_t RestOfLineLength();  // bytes after the buffer up to the next line end
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;
   size_t pos_ = 0;

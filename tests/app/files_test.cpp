@@ -18,9 +18,9 @@
 #include "platform/core/numbers.h"
 #include "platform/core/strings.h"
 #include "tests/app/main_window_fixture.h"
-#include "tests/support/child_process.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/process_limits.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -437,6 +437,19 @@ TEST_F(FileRoad, RecordsWithHeightsShowTheirResultsOnlyAfterACompute) {
   EXPECT_EQ(form->txtEllHi->Text(), "60");
   EXPECT_EQ(form->txtMslHi->Text(), f[4]);
   EXPECT_EQ(Cell(5, 3), f[4]);
+}
+
+// An absurd line costs memory in proportion to the file's size, not a string for each of its
+// fields: the reading counts the fields and keeps only those a record takes.
+TEST_F(FileRoad, ALongLineCostsAtMostThreeTimesTheFile) {
+  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident memory means little here";
+  const std::string path = dir.File("commas.txt");
+  const std::string file = "\"a\"" + std::string(16 << 20, ',') + "\n1,2\n";
+  WriteFile(path, file);
+  const long long growth = testsupport::PeakMemoryGrowth([&] { OpenPath(path, fmNE); });
+  EXPECT_EQ(List(), Records{"1,2"});
+  EXPECT_LE(growth, 3 * static_cast<long long>(file.size()))
+      << growth / (1 << 20) << " MiB for a file of 16 MiB";
 }
 
 TEST_F(FileRoad, BinaryAndHugeLinesAreReadWithoutTrouble) {

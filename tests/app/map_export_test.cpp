@@ -16,9 +16,9 @@
 #include "app/main.h"
 #include "models/egm2008_full_grid.h"
 #include "tests/app/main_window_fixture.h"
-#include "tests/support/child_process.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/process_limits.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 

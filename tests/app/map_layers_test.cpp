@@ -7,6 +7,7 @@
 #include "platform/core/exceptions.h"
 #include "tests/app/map_fixture.h"
 #include "tests/support/bundle_fixture.h"
+#include "tests/support/process_limits.h"
 #include "tests/support/special_files.h"
 
 namespace {
@@ -83,6 +84,24 @@ TEST_F(WorldMapReader, OnlyARegularFileIsRead) {
     }
     EXPECT_TRUE(coastlines.empty());
   }
+}
+
+// An absurd line costs its vertices, 8 bytes each as the map holds them, and little more: no
+// field is kept as a string.
+TEST_F(WorldMapReader, ALongLineCostsItsVerticesAndLittleMore) {
+  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident memory means little here";
+  const size_t size = 16 << 20;
+  bundle.WriteResource("resources/wm.csv", "1 2 3" + std::string(size, ',') + "4 5 6\n");
+  const long long growth = testsupport::PeakMemoryGrowth([&] { form->ReadWorldMap(coastlines); });
+  ASSERT_EQ(coastlines.size(), 1u);
+  const TPolygonArray& polyline = *coastlines[0];
+  ASSERT_EQ(polyline.Points.size(), size + 1);
+  EXPECT_EQ(polyline.Points.front().X, 1);
+  EXPECT_EQ(polyline.Points.back().Y, 5);
+  const long long vertices = 8LL * static_cast<long long>(size + 1);
+  EXPECT_LE(growth, vertices + 3LL * static_cast<long long>(size + 10))
+      << growth / (1 << 20) << " MiB for a line of 16 MiB, " << vertices / (1 << 20)
+      << " MiB of them the vertices";
 }
 
 TEST_F(WorldMapReader, ABadNumberRaisesAndKeepsTheEarlierPolylines) {

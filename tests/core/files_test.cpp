@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/exceptions.h"
-#include "tests/support/child_process.h"
+#include "tests/support/process_limits.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 

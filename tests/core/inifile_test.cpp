@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/exceptions.h"
-#include "tests/support/child_process.h"
+#include "tests/support/process_limits.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

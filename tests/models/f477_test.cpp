@@ -15,6 +15,7 @@
 #include "tests/support/comma_locale.h"
 #include "tests/support/egm96_files.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/process_limits.h"
 #include "tests/support/special_files.h"
 
 namespace {
@@ -267,6 +268,22 @@ TEST_F(EGM96Model, AFileThatIsNotARegularFileIsReportedAtOnce) {
       std::filesystem::remove(bundle.ResourcesPath() + name);
     }
   }
+}
+
+// An absurd line costs memory in proportion to its size, not a string for each of its fields.
+TEST_F(EGM96Model, ALongLineCostsAtMostThreeTimesItsSize) {
+  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident memory means little here";
+  std::string line;
+  for (size_t i = 0; i < (8u << 20); ++i) line += "1\t";
+  WriteEgm96Files(bundle, {{0, 0, 153, 0}}, kPotential);
+  bundle.WriteResource("geoids/corrcoef", line + "\n" + CorrcoefText({{0, 0, 153, 0}}));
+  const long long size = static_cast<long long>(line.size());
+  line = std::string();
+  std::unique_ptr<TEGM96Undulation> model;
+  const long long growth = testsupport::PeakMemoryGrowth([&] { model = Create(); });
+  EXPECT_EQ(model->CorrC[1], 153);
+  EXPECT_LE(growth, 3 * size + static_cast<long long>(sizeof(TEGM96Undulation)))
+      << growth / (1 << 20) << " MiB for a line of " << size / (1 << 20) << " MiB";
 }
 
 // Reading the process's own memory from address 0 fails with EIO once the file is open.

@@ -1,4 +1,4 @@
-#include "tests/support/child_process.h"
+#include "tests/support/process_limits.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,6 +30,13 @@ long long PeakResidentBytes() {
 }
 
 }  // namespace
+
+long long PeakMemoryGrowth(const std::function<void()>& body) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long long start = PeakResidentBytes();
+  body();
+  return PeakResidentBytes() - start;
+}
 
 ChildRun RunInChild(const std::function<int()>& body, off_t maxFileBytes) {
   int pipeFds[2];

@@ -1,4 +1,5 @@
-// Runs a piece of a test in a forked child, to give it limits the test process must not have.
+// Limits for a piece of a test that the test process itself must not have (in a forked child or
+// for a while), and the memory a piece of a test costs.
 #pragma once
 
 #include <sys/resource.h>
@@ -32,6 +33,10 @@ class ScopedFileSizeLimit {
   rlimit previous_{};
   void (*previousHandler_)(int) = nullptr;
 };
+
+// The peak resident memory that `body` adds to this process, in bytes: the kernel's high-water
+// mark, reset to the current size before `body` runs.
+long long PeakMemoryGrowth(const std::function<void()>& body);
 
 // Whether the tests run under AddressSanitizer, whose shadow memory and quarantine make limits
 // on the address space and figures of resident memory meaningless.
