@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "platform/core/files.h"
 
@@ -22,30 +23,55 @@ constexpr TDataOrderEntry kDataOrders[] = {
     {"P  N  E  Z", fmPNEZ},
 };
 
-// Enough of any file to hold the lines the preview shows.
-constexpr size_t kPreviewBytes =
-    TfrmSpecFormat::kPreviewLines * (TfrmSpecFormat::kPreviewLineLength + 2);
-
-// The lines of `head` (ends LF, CR LF or a lone CR), at most kPreviewLines of them, each cut to
-// kPreviewLineLength bytes without splitting a UTF-8 character.
-std::string PreviewText(const std::string& head) {
+// The first kPreviewLines lines of the file (ends LF, CR LF or a lone CR), each cut to
+// kPreviewLineLength bytes without splitting a UTF-8 character. The file is read in chunks up
+// to the end of the last line shown, however long its lines are; memory stays bounded.
+std::string PreviewText(TFileStream& file) {
+  constexpr size_t kMaxLines = TfrmSpecFormat::kPreviewLines;
+  constexpr size_t kMaxLength = TfrmSpecFormat::kPreviewLineLength;
   std::string text;
+  std::string line;  // the current line's first bytes, one past the cut to see a split character
   size_t lines = 0;
-  size_t i = 0;
-  const size_t n = head.size();
-  while (i < n && lines < TfrmSpecFormat::kPreviewLines) {
-    size_t end = i;
-    while (end < n && head[end] != '\n' && head[end] != '\r') ++end;
-    size_t cut = std::min(end, i + TfrmSpecFormat::kPreviewLineLength);
-    if (cut < end) {
-      while (cut > i && (static_cast<unsigned char>(head[cut]) & 0xC0) == 0x80) --cut;
+  bool open = false;     // bytes of a line not yet ended
+  bool afterCr = false;  // an LF right after a CR ends nothing more
+  auto endLine = [&] {
+    if (line.size() > kMaxLength) {
+      size_t cut = kMaxLength;
+      while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+      line.resize(cut);
     }
     if (lines > 0) text += '\n';
-    text.append(head, i, cut - i);
+    text += line;
+    line.clear();
+    open = false;
     ++lines;
-    i = end;
-    if (i < n) i += (head[i] == '\r' && i + 1 < n && head[i + 1] == '\n') ? 2 : 1;
+  };
+  std::vector<char> chunk(1 << 16);
+  while (lines < kMaxLines) {
+    const auto n = static_cast<size_t>(file.Read(chunk.data(), static_cast<int64_t>(chunk.size())));
+    if (n == 0) break;
+    const char* p = chunk.data();
+    const char* const end = p + n;
+    while (p < end && lines < kMaxLines) {
+      if (afterCr) {
+        afterCr = false;
+        if (*p == '\n') {
+          ++p;
+          continue;
+        }
+      }
+      const char* stop = std::find_if(p, end, [](char c) { return c == '\n' || c == '\r'; });
+      if (stop > p) open = true;
+      const size_t room = kMaxLength + 1 - line.size();  // the line never holds more
+      line.append(p, std::min(static_cast<size_t>(stop - p), room));
+      p = stop;
+      if (p == end) break;
+      afterCr = *p == '\r';
+      ++p;
+      endLine();
+    }
   }
+  if (open && lines < kMaxLines) endLine();
   return text;
 }
 
@@ -59,6 +85,7 @@ TfrmSpecFormat::TfrmSpecFormat() {
   QWidget* client = Client();
   Memo1 = new TMemo(client);
   SetBounds(Memo1, 0, 0, 615, 184);
+  SetAlign(Memo1, alTop);
   Memo1->setTabChangesFocus(true);
 
   Label1 = new TLabel(client, "Data order : ");
@@ -97,9 +124,7 @@ void TfrmSpecFormat::SpecifiedFormat(const std::string& fileName) {
   TFileStream file(fileName);
   // The preview is the file's beginning: the editor needs seconds for a million lines and far
   // longer for one endless line, and the import reads the file from disk anyway.
-  std::string head(kPreviewBytes, '\0');
-  head.resize(static_cast<size_t>(file.Read(head.data(), static_cast<int64_t>(head.size()))));
-  Memo1->setPlainText(QString::fromStdString(PreviewText(head)));
+  Memo1->setPlainText(QString::fromStdString(PreviewText(file)));
 }
 
 void TfrmSpecFormat::cmdImportClick(TObject* /*Sender*/) {

@@ -185,7 +185,7 @@ void TfrmMain::BuildComponents() {
   SetBounds(imggeoid, 4, 6, 553, 278);
   imggeoid->OnPaint = [this](TObject* s) { imgGeoidPaint(s); };
 
-  ToolBar1 = new TToolBar(Panel3, 22, 22);
+  ToolBar1 = new TToolBar(Panel3, 16, 16);
   SetBounds(ToolBar1, 861, 293, 112, 24);
   tbtZoomin = ToolBar1->AddButton(glyphs::ZoomIn(), "Zoom In");
   tbtZoomout = ToolBar1->AddButton(glyphs::ZoomOut(), "Zoom Out");

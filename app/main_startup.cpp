@@ -87,7 +87,13 @@ void TfrmMain::ShowWorld() {
                                 SpectralBmp->Canvas(),
                                 Rect(b, b, b + Egm2008Model->LonSteps, b + Egm2008Model->LatRows));
   SetSplashText("Drawing World map...", true);
-  ReadWorldMap(*WorldMapPolygons);
+  try {
+    ReadWorldMap(*WorldMapPolygons);
+  } catch (...) {
+    // The program works on without coastlines: the cross must still erase to the colours.
+    CleanMapBmp->Canvas().Draw(0, 0, WorkMapBmp->Image());
+    throw;
+  }
   DrawWorldMap(WorkMapBmp, ViewParams.ScaleX, *WorldMapPolygons);
   CleanMapBmp->Canvas().Draw(0, 0, WorkMapBmp->Image());
   DrawSpectralScale();

@@ -101,10 +101,10 @@ int main(int argc, char** argv) {
   fs::create_directories(res + "geoids");
   fs::create_directories(res + "resources");
   fs::create_directories(bundle + "/Contents/MacOS");
-  const std::string data = QUORVANE_SHARED_DATA_DEFAULT;
+  const std::string data = QUORVANE_PROJECT_DATA;
   for (const char* name : {"egm96", "corrcoef"}) {
     fs::remove(res + "geoids/" + name);
-    fs::create_symlink(data + "/geoids/" + name, res + "geoids/" + name);
+    fs::create_symlink(data + "/" + name, res + "geoids/" + name);
   }
   const std::string grid = "Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatted";
   fs::remove(res + "geoids/" + grid);

@@ -16,9 +16,7 @@ void RenewConfigurations() {
 }  // namespace
 
 BenchBundle::BenchBundle() {
-  const char* env = std::getenv("QUORVANE_SHARED_DATA");
-  const std::string data = env && *env ? env : QUORVANE_SHARED_DATA_DEFAULT;
-  const std::string geoids = data + "/geoids";
+  const std::string geoids = QUORVANE_PROJECT_DATA;
   for (const char* name : {"egm96", "corrcoef"}) {
     if (!fs::is_regular_file(geoids + "/" + name)) {
       error_ = geoids + "/" + name + " is missing";

@@ -1,6 +1,5 @@
-// A bundle folder in a temporary directory whose resources folder links to the real EGM96
-// files ($QUORVANE_SHARED_DATA/geoids, else the folder the build was configured with); while it
-// lives, vConfigurations points into it.
+// A bundle folder in a temporary directory whose resources folder links to the project's real
+// EGM96 files (data/); while it lives, vConfigurations points into it.
 #pragma once
 
 #include <string>

@@ -8,7 +8,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QUORVANE_BUILD:-$root/build}"
-data="${QUORVANE_SHARED_DATA:-$root/../shared/data}"
 count="${1:-10000}"
 runs="${RUNS:-5}"
 
@@ -16,9 +15,30 @@ command -v Gravity >/dev/null || {
   echo "Gravity not found (apt-get install geographiclib-tools)" >&2
   exit 1
 }
+
+# GeographicLib's form of the project's EGM96 files: its model description, and the binary
+# coefficients written by tools/egm96_to_gravity.
+gravity="$build/bench-data/gravity"
+mkdir -p "$gravity"
+cat >"$gravity/egm96.egm" <<'EGM'
+EGMF-1
+Name            egm96
+Description     Earth Gravity Model 1996
+ReleaseDate     1997-01-01
+ModelRadius     6378137
+ModelMass       3986004.418e8
+AngularVelocity 7292115e-11
+ReferenceRadius 6378137
+ReferenceMass   3986004.418e8
+Flattening      1/298.257223563
+HeightOffset    -0.53
+CorrectionMultiplier 0.01
+ID              EGM1996A
+EGM
+"$build/tools/egm96_to_gravity" "$root/data/egm96" "$root/data/corrcoef" "$gravity/egm96.egm.cof"
+
 ours=("$build/bench/egm96_heights")
-peer=(Gravity -n egm96 -d "$data/gravity" -H -p 8)
-export QUORVANE_SHARED_DATA="$data"
+peer=(Gravity -n egm96 -d "$gravity" -H -p 8)
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT

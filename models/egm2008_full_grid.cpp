@@ -49,7 +49,7 @@ TEGM2008FullGrid::TEGM2008FullGrid()
 
 TEGM2008FullGrid::~TEGM2008FullGrid() { Grid.Clear(); }
 
-int32_t TEGM2008FullGrid::LoadGrid() {
+int32_t TEGM2008FullGrid::LoadGrid() try {
   TFileStream stream(FileName);  // an open error leaves at once, naming the path
   if (!stream.HandleValid()) return 1;
 
@@ -115,6 +115,10 @@ int32_t TEGM2008FullGrid::LoadGrid() {
     std::memcpy(out + r * cols, row.data(), static_cast<size_t>(rowBytes));
   }
   return 0;
+} catch (const EReadError&) {
+  // A file that cannot be read to its end fails like one that is too short.
+  Grid.Clear();
+  return 1;
 }
 
 int32_t TEGM2008FullGrid::Velmor(int32_t window, double latitude, double longitude,

@@ -24,8 +24,10 @@ std::string ExecutablePath() {
 
 std::string BundlePathOf(const std::string& executablePath) {
   const size_t slash = executablePath.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : executablePath.substr(0, slash);
-  if (folder.empty()) folder = "/";
+  // Built in one go: GCC 12 warns (-Wrestrict) about assigning a literal over the substring.
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : executablePath.substr(0, slash);
   const std::string marker = "/Contents/MacOS";
   if (folder.size() > marker.size() &&
       folder.compare(folder.size() - marker.size(), marker.size(), marker) == 0) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/exceptions.h"
@@ -9,6 +10,13 @@
 #include "platform/core/strings.h"
 
 namespace {
+
+// Section and key names match whatever their ASCII case, as in any ordinary INI file.
+bool SameName(const std::string& a, const std::string& b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 bool IsSectionLine(const std::string& line, std::string* name) {
   const std::string t = Trim(line);
@@ -20,7 +28,7 @@ bool IsSectionLine(const std::string& line, std::string* name) {
 bool IsKeyLine(const std::string& line, const std::string& key, std::string* value) {
   const size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
-  if (Trim(line.substr(0, eq)) != key) return false;
+  if (!SameName(Trim(line.substr(0, eq)), key)) return false;
   if (value) *value = line.substr(eq + 1);
   return true;
 }
@@ -47,7 +55,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   std::string name, value;
   for (const std::string& line : lines_) {
     if (IsSectionLine(line, &name)) {
-      inSection = name == section;
+      inSection = SameName(name, section);
     } else if (inSection && IsKeyLine(line, key, &value)) {
       return value;
     }
@@ -65,11 +73,12 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (IsSectionLine(lines_[i], &name)) {
       if (inSection) break;
-      inSection = name == section;
+      inSection = SameName(name, section);
       if (inSection) sectionEnd = i + 1;
     } else if (inSection) {
       if (IsKeyLine(lines_[i], key, nullptr)) {
-        lines_[i] = entry;
+        // The key keeps the spelling the file gave it.
+        lines_[i] = Trim(lines_[i].substr(0, lines_[i].find('='))) + "=" + value;
         found = true;
         break;
       }

@@ -159,6 +159,41 @@ std::vector<std::vector<uint8_t>> CompressDxt1Levels(const QImage& rgb888) {
   return levels;
 }
 
+QImage DecodeDxt1Level(const std::vector<uint8_t>& blocks, int width, int height) {
+  QImage image(width, height, QImage::Format_RGB888);
+  const int bw = (width + 3) / 4;
+  const int bh = (height + 3) / 4;
+  if (blocks.size() < static_cast<size_t>(bw) * bh * 8) return {};
+  for (int by = 0; by < bh; ++by) {
+    for (int bx = 0; bx < bw; ++bx) {
+      const uint8_t* b = &blocks[(static_cast<size_t>(by) * bw + bx) * 8];
+      const uint16_t c0 = static_cast<uint16_t>(b[0] | b[1] << 8);
+      const uint16_t c1 = static_cast<uint16_t>(b[2] | b[3] << 8);
+      const Rgb e0 = From565(c0);
+      const Rgb e1 = From565(c1);
+      std::array<Rgb, 4> colour{e0, e1, Rgb{}, Rgb{}};
+      for (int c = 0; c < 3; ++c) {
+        if (c0 > c1) {
+          colour[2][c] = (2 * e0[c] + e1[c]) / 3;
+          colour[3][c] = (e0[c] + 2 * e1[c]) / 3;
+        } else {
+          colour[2][c] = (e0[c] + e1[c]) / 2;  // and black for code 3
+        }
+      }
+      const uint32_t indices = b[4] | b[5] << 8 | b[6] << 16 | static_cast<uint32_t>(b[7]) << 24;
+      for (int y = 0; y < 4 && by * 4 + y < height; ++y) {
+        uchar* row = image.scanLine(by * 4 + y);
+        for (int x = 0; x < 4 && bx * 4 + x < width; ++x) {
+          const Rgb& p = colour[(indices >> (2 * (4 * y + x))) & 3];
+          uchar* d = row + 3 * (bx * 4 + x);
+          for (int c = 0; c < 3; ++c) d[c] = static_cast<uchar>(p[c]);
+        }
+      }
+    }
+  }
+  return image;
+}
+
 // --- texture ---
 
 void TGLTexture::LoadFromFile(const std::string& fileName) {
@@ -183,11 +218,22 @@ void TGLTexture::SetPicture(const QImage& picture) {
       for (int x = 0; x < 3 * rgb.width(); ++x) row[x] = lut[row[x]];
     }
   }
-  // Compressing now, while the program starts, keeps the first showing quick.
-  compressed_ =
-      Compression == tcStandard ? CompressDxt1Levels(rgb) : std::vector<std::vector<uint8_t>>{};
-  picture_ = std::move(rgb);
+  size_ = rgb.size();
+  if (Compression == tcStandard) {
+    // Compressing now, while the program starts, keeps the first showing quick; the levels
+    // are a sixth of the picture, which is not kept beside them.
+    compressed_ = CompressDxt1Levels(rgb);
+    picture_ = QImage();
+  } else {
+    compressed_.clear();
+    picture_ = std::move(rgb);
+  }
   uploadedPicture_ = false;
+}
+
+QImage TGLTexture::Picture() const {
+  if (compressed_.empty()) return picture_;
+  return DecodeDxt1Level(compressed_[0], size_.width(), size_.height());
 }
 
 bool TGLTexture::Bind(TGLRenderContext& rc) {
@@ -214,21 +260,30 @@ void TGLTexture::Upload(TGLRenderContext& rc) {
   if (FilteringQuality == tfAnisotropic && rc.MaxAnisotropy > 1) {
     gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, rc.MaxAnisotropy);
   }
-  const int w = picture_.width();
-  const int h = picture_.height();
-  if (!compressed_.empty() && rc.Context->hasExtension("GL_EXT_texture_compression_s3tc")) {
+  const int w = size_.width();
+  const int h = size_.height();
+  gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);  // QImage rows start on 4-byte boundaries
+  if (!compressed_.empty()) {
+    const bool s3tc = rc.Context->hasExtension("GL_EXT_texture_compression_s3tc");
     for (int level = 0; level < CompressedLevels(); ++level) {
       const auto& data = compressed_[level];
-      gl->glCompressedTexImage2D(GL_TEXTURE_2D, level, GL_COMPRESSED_RGB_S3TC_DXT1_EXT,
-                                 std::max(1, w >> level), std::max(1, h >> level), 0,
-                                 static_cast<GLsizei>(data.size()), data.data());
+      const int lw = std::max(1, w >> level);
+      const int lh = std::max(1, h >> level);
+      if (s3tc) {
+        gl->glCompressedTexImage2D(GL_TEXTURE_2D, level, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, lw, lh, 0,
+                                   static_cast<GLsizei>(data.size()), data.data());
+      } else {
+        // A context without the format gets the same pixels, decoded for the upload only.
+        const QImage decoded = DecodeDxt1Level(data, lw, lh);
+        gl->glTexImage2D(GL_TEXTURE_2D, level, GL_RGB, lw, lh, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                         decoded.constBits());
+      }
     }
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, CompressedLevels() - 1);
   } else {
     gl->glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);  // QImage rows start on 4-byte boundaries
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, Compression == tcStandard ? GL_COMPRESSED_RGB : GL_RGB, w, h,
-                     0, GL_RGB, GL_UNSIGNED_BYTE, picture_.constBits());
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     picture_.constBits());
   }
   uploadedPicture_ = true;
 }

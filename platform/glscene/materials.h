@@ -37,10 +37,11 @@ class TGLTexture {
   // keeping the old picture.
   void LoadFromFile(const std::string& fileName);
   void SetPicture(const QImage& picture);
-  bool HasPicture() const { return !picture_.isNull(); }
-  // The picture as the texture holds it (gamma applied), 24-bit.
-  const QImage& Picture() const { return picture_; }
-  // The compressed levels made at load time (empty without compression).
+  bool HasPicture() const { return !size_.isEmpty(); }
+  // The picture as the texture holds it (gamma applied, and compressed if so loaded), 24-bit.
+  QImage Picture() const;
+  // The compressed levels made at load time (empty without compression). A compressed texture
+  // keeps only these: every upload is made from them.
   int CompressedLevels() const { return static_cast<int>(compressed_.size()); }
 
   // Binds the texture to the active unit, uploading it first when the context lacks it.
@@ -49,7 +50,8 @@ class TGLTexture {
 
  private:
   void Upload(TGLRenderContext& rc);
-  QImage picture_;
+  QSize size_;
+  QImage picture_;  // without compression only
   std::vector<std::vector<uint8_t>> compressed_;
   TGLHandle handle_;
   bool uploadedPicture_ = false;
@@ -144,3 +146,5 @@ class TGLMaterialLibrary {
 
 // The picture's mipmap levels in S3TC DXT1 blocks, largest first, down to 1 x 1.
 std::vector<std::vector<uint8_t>> CompressDxt1Levels(const QImage& rgb888);
+// One level of DXT1 blocks back as a 24-bit picture of width x height.
+QImage DecodeDxt1Level(const std::vector<uint8_t>& blocks, int width, int height);

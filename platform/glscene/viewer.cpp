@@ -222,11 +222,12 @@ void TGLSceneViewer::RenderFrame(QOpenGLFunctions_2_1* gl, QOpenGLContext* conte
 }
 
 void TGLSceneViewer::mousePressEvent(QMouseEvent* event) {
-  if (!OnMouseDown) return;
+  const std::optional<TMouseButton> button = ToMouseButton(event->button());
+  if (!OnMouseDown || !button) return;
   const QPoint pos = event->position().toPoint();
   FireEvent([&] {
-    OnMouseDown(this, ToMouseButton(event->button()),
-                ToShiftState(event->buttons(), event->modifiers()), pos.x(), pos.y());
+    OnMouseDown(this, *button, ToShiftState(event->buttons(), event->modifiers()), pos.x(),
+                pos.y());
   });
 }
 

@@ -119,7 +119,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   // everything else that runs from the event loop.
   // An event delivered at once inside a running handler (a repaint, a show) is reported here
   // and the running handler goes on, still the outermost one.
-  TrackKeyState(event);
+  TrackKeyState(receiver, event);
   const int depth = handlerDepth_;
   try {
     return QApplication::notify(receiver, event);
@@ -215,8 +215,10 @@ QCursor ToQCursor(TCursor cursor) {
   }
 }
 
-TMouseButton ToMouseButton(Qt::MouseButton b) {
+std::optional<TMouseButton> ToMouseButton(Qt::MouseButton b) {
   switch (b) {
+    case Qt::LeftButton:
+      return mbLeft;
     case Qt::RightButton:
       return mbRight;
     case Qt::MiddleButton:
@@ -226,7 +228,7 @@ TMouseButton ToMouseButton(Qt::MouseButton b) {
     case Qt::ForwardButton:
       return mbExtra2;
     default:
-      return mbLeft;
+      return std::nullopt;
   }
 }
 

@@ -41,6 +41,31 @@ void SetHint(QWidget* control, const std::string& hint, bool showHint) {
   control->setToolTip(showHint ? QString::fromStdString(hint) : QString());
 }
 
+namespace {
+
+// Follows the parent's width for a top-aligned control.
+class TTopAligner : public QObject {
+ public:
+  explicit TTopAligner(QWidget* control) : QObject(control), control_(control) {
+    control->parentWidget()->installEventFilter(this);
+    Fit();
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) Fit();
+    return false;
+  }
+
+ private:
+  void Fit() { control_->setGeometry(0, 0, control_->parentWidget()->width(), control_->height()); }
+  QWidget* control_;
+};
+
+}  // namespace
+
+void SetAlign(QWidget* control, TAlign align) {
+  if (align == alTop && control->parentWidget()) new TTopAligner(control);
+}
+
 void FireEvent(const std::function<void()>& handler) {
   if (Application) {
     Application->SafeInvoke(handler);
@@ -147,6 +172,8 @@ void TComboBox::SetItemIndex(int index) {
 TLabel::TLabel(QWidget* parent, const std::string& caption)
     : QLabel(QString::fromStdString(caption), parent) {
   setWordWrap(false);
+  // Text is laid from the top-left corner, never centred in a box taller than it.
+  SetAlignment(taLeftJustify);
 }
 
 void TLabel::SetCaption(const std::string& s) {

@@ -22,6 +22,9 @@ void SetBounds(QWidget* control, int left, int top, int width, int height);
 void SetColor(QWidget* control, TColor color);
 void SetFontOf(QWidget* control, const TFont& font);
 void SetHint(QWidget* control, const std::string& hint, bool showHint = true);
+enum TAlign { alNone, alTop };
+// alTop keeps the control at the top of its parent, as wide as the parent, at its own height.
+void SetAlign(QWidget* control, TAlign align);
 // Runs a handler as an event of the application (see TApplication::SafeInvoke).
 void FireEvent(const std::function<void()>& handler);
 

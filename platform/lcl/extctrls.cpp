@@ -66,11 +66,12 @@ void TPaintBox::paintEvent(QPaintEvent*) {
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event) {
-  if (!OnMouseDown) return;
+  const std::optional<TMouseButton> button = ToMouseButton(event->button());
+  if (!OnMouseDown || !button) return;
   const QPoint pos = event->position().toPoint();
   FireEvent([&] {
-    OnMouseDown(this, ToMouseButton(event->button()),
-                ToShiftState(event->buttons(), event->modifiers()), pos.x(), pos.y());
+    OnMouseDown(this, *button, ToShiftState(event->buttons(), event->modifiers()), pos.x(),
+                pos.y());
   });
 }
 
@@ -83,11 +84,11 @@ void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
-  if (!OnMouseUp) return;
+  const std::optional<TMouseButton> button = ToMouseButton(event->button());
+  if (!OnMouseUp || !button) return;
   const QPoint pos = event->position().toPoint();
   FireEvent([&] {
-    OnMouseUp(this, ToMouseButton(event->button()),
-              ToShiftState(event->buttons(), event->modifiers()), pos.x(), pos.y());
+    OnMouseUp(this, *button, ToShiftState(event->buttons(), event->modifiers()), pos.x(), pos.y());
   });
 }
 
@@ -144,7 +145,11 @@ void TStatusBar::paintEvent(QPaintEvent* event) {
 
 TMenuItem::TMenuItem(QObject* parent, const std::string& caption)
     : QAction(QString::fromStdString(caption), parent) {
-  if (caption == "-") setSeparator(true);
+  if (caption == "-") {
+    // A separator is a line only: a style would draw a separator's text beside it.
+    setText(QString());
+    setSeparator(true);
+  }
   connect(this, &QAction::triggered, this, [this] {
     if (OnClick) FireEvent([this] { OnClick(this); });
   });

@@ -39,9 +39,24 @@ void TForm::DoDestroy() {
 }
 
 void TForm::SetClientSize(int width, int height) {
-  client_->setFixedSize(width, height);
-  if (borderStyle_ != bsSizeable) layout_->setSizeConstraint(QLayout::SetFixedSize);
-  adjustSize();
+  clientSize_ = QSize(width, height);
+  ApplyClientSize();
+}
+
+void TForm::ApplyClientSize() {
+  if (!clientSize_.isValid()) return;
+  if (borderStyle_ != bsSizeable) {
+    client_->setFixedSize(clientSize_);
+    layout_->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    return;
+  }
+  // The user may resize the window; the client follows it from its designed size.
+  client_->setMinimumSize(0, 0);
+  client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  client_->resize(clientSize_);
+  const int menu = menuBar_ ? menuBar_->sizeHint().height() : 0;
+  resize(clientSize_.width(), clientSize_.height() + menu);
 }
 
 int TForm::ClientWidth() const { return client_->width(); }
@@ -58,6 +73,7 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
   if (style == bsNone) setWindowFlag(Qt::FramelessWindowHint, true);
   layout_->setSizeConstraint(style == bsSizeable ? QLayout::SetDefaultConstraint
                                                  : QLayout::SetFixedSize);
+  ApplyClientSize();
 }
 
 void TForm::SetBorderIcons(unsigned icons) {
@@ -100,7 +116,8 @@ void TForm::PlaceOnScreen() {
 }
 
 void TForm::Show() {
-  adjustSize();
+  // A sizeable window keeps the size the user gave it.
+  if (borderStyle_ != bsSizeable || !clientSize_.isValid()) adjustSize();
   PlaceOnScreen();
   show();
 }

@@ -67,10 +67,13 @@ class TForm : public QWidget {
 
  private:
   void PlaceOnScreen();
+  // Fixes the client at its size, or, for a sizeable window, starts it there.
+  void ApplyClientSize();
   QVBoxLayout* layout_ = nullptr;
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   TFormBorderStyle borderStyle_ = bsSizeable;
+  QSize clientSize_;
   TPosition position_ = poDesigned;
   QPoint designed_{-1, -1};
   bool placed_ = false;

@@ -13,8 +13,10 @@ std::string SubstituteFontName(const std::string& name) {
       {"Arial", "Liberation Sans"},
       {"Helvetica", "Liberation Sans"},
       {"Arial Narrow", "Liberation Sans Narrow"},
-      {"Microsoft Sans Serif", "DejaVu Sans"},
-      {"Colonna MT", "DejaVu Serif"},
+      // As wide as Arial: the model descriptions wrap in two lines, as designed.
+      {"Microsoft Sans Serif", "Liberation Sans"},
+      // Narrow enough that the about window's long yellow line fits its view.
+      {"Colonna MT", "Liberation Serif"},
   };
   const auto it = twins.find(name);
   return it == twins.end() ? name : it->second;

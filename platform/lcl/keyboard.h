@@ -4,6 +4,7 @@
 #include <Qt>
 
 class QEvent;
+class QObject;
 
 constexpr int VK_ESCAPE = Qt::Key_Escape;
 
@@ -12,4 +13,4 @@ bool IsKeyDown(int key);
 
 // Notes presses and releases; the application object calls it for every event before the
 // event is delivered, so a handler of that very press already sees the key down.
-void TrackKeyState(const QEvent* event);
+void TrackKeyState(const QObject* receiver, const QEvent* event);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/core/color.h"
@@ -66,8 +67,9 @@ enum TShiftStateFlag : unsigned {
 };
 using TShiftState = unsigned;
 
-// The button and shift state of a Qt mouse event.
-TMouseButton ToMouseButton(Qt::MouseButton button);
+// The button and shift state of a Qt mouse event. Buttons beyond these five have no name here
+// and reach no handler.
+std::optional<TMouseButton> ToMouseButton(Qt::MouseButton button);
 TShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
 enum TCloseAction { caNone, caHide, caFree, caMinimize };

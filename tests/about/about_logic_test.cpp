@@ -51,6 +51,24 @@ TEST_F(AboutLogic, ShowingTitlesTheVersionWithTwoBlanksBeforeFor) {
   EXPECT_TRUE(form->GLSceneViewer1->isEnabled());
 }
 
+TEST_F(AboutLogic, EveryTextLiesInsideTheView) {
+  form->AppVersion = "1.05";
+  form->FormShow(form.get());
+  form->GLCadencer1Progress(nullptr, 0.01, std::numbers::pi / 2);  // the title at its widest
+  const QRectF view(0, 0, 626, 525);
+  for (TGLResolutionIndependantHUDText* hud : {form->HUDText1, form->HUDText2, form->HUDText3,
+                                               form->HudText4, form->HUDText5, form->HUDText6}) {
+    const QRectF text = hud->TextRect(626, 525);
+    EXPECT_TRUE(view.contains(text)) << hud->Text << ": " << text.left() << ".." << text.right();
+  }
+  // The menu's title bar and item, inside the margins of its box.
+  const TGLGameMenu& menu = *form->GLGameMenu1;
+  const TRect box = menu.MenuBox();
+  const QRectF inner(box.Left + menu.MarginHorz, box.Top + menu.MarginVert,
+                     box.Width() - 2 * menu.MarginHorz, box.Height() - 2 * menu.MarginVert);
+  EXPECT_TRUE(view.contains(inner)) << inner.bottom();
+}
+
 TEST_F(AboutLogic, AStepTurnsTheEarthBySpeedTimesElapsedTime) {
   struct Case {
     float speed;

@@ -255,6 +255,19 @@ TEST_F(AboutRender, AClickOutsideTheMenuDoesNotClose) {
   EXPECT_TRUE(form->GLCadencer1->Enabled());
 }
 
+TEST_F(AboutRender, AnEscapeWhoseReleaseWasLostIsForgottenOnceTheWindowHides) {
+  Create();
+  ShowAndWait();
+  QTest::keyPress(form.get(), Qt::Key_Escape);  // its release goes elsewhere
+  Spin(20);
+  ASSERT_FALSE(form->isVisible());
+  ShowAndWait();
+  QTest::keyClick(form.get(), '5');
+  Spin(20);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->RotationSpeed, 125);
+}
+
 // The program's two lines: the window created hidden at start-up, then shown modally by Help >
 // About, any number of times.
 TEST_F(AboutRender, HelpAboutShowsTheSameWindowModallyAgainAndAgain) {

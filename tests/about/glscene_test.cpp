@@ -252,7 +252,7 @@ TEST(BitmapFont, TakesTheNearestAvailableFont) {
     const char* family;
   };
   for (const Case c :
-       {Case{"Colonna MT", "DejaVu Serif"}, Case{"Arial Narrow", "Liberation Sans Narrow"}}) {
+       {Case{"Colonna MT", "Liberation Serif"}, Case{"Arial Narrow", "Liberation Sans Narrow"}}) {
     TGLWindowsBitmapFont font;
     font.Font.Name = c.name;
     font.Font.Height = 19;
@@ -345,10 +345,12 @@ TEST(Texture, CompressesEveryLevelKeepingTheColours) {
   ASSERT_EQ(levels.size(), 7u);  // 64x32 down to 1x1
   EXPECT_EQ(levels[0].size(), 16u * 8 * 8);
   EXPECT_EQ(levels.back().size(), 8u);
+  const QImage decoded = DecodeDxt1Level(levels[0], 64, 32);
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 64; ++x) {
       const QRgb want = picture.pixel(x, y);
       const QRgb got = Dxt1Pixel(levels[0], 16, x, y);
+      ASSERT_EQ(decoded.pixel(x, y), got) << "decoded pixel " << x << "," << y;
       ASSERT_LE(std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
                     std::abs(qBlue(got) - qBlue(want)),
                 30)
@@ -368,7 +370,8 @@ TEST(Texture, LoadsAPictureWithItsGamma) {
   texture.LoadFromFile(dir.File("grey.png"));
   ASSERT_TRUE(texture.HasPicture());
   const int expected = static_cast<int>(std::lround(255 * std::pow(128 / 255.0, 1 / 1.5)));
-  EXPECT_EQ(qRed(texture.Picture().pixel(3, 2)), expected);
+  // The compressed texture holds green to six bits.
+  EXPECT_NEAR(qGreen(texture.Picture().pixel(3, 2)), expected, 3);
   EXPECT_EQ(texture.CompressedLevels(), 4);  // 8x4, 4x2, 2x1, 1x1
 }
 

@@ -154,10 +154,8 @@ TEST_F(ComputeTest, Egm2008AtANodeShowsTheNodeValue) {
 }
 
 TEST_F(ComputeTest, Egm96WithTheRealCoefficientsGivesTheReferenceHeight) {
-  if (testsupport::SharedEgm96Folder().empty()) {
-    if (std::getenv("CI")) FAIL() << "the EGM96 files are missing from QUORVANE_SHARED_DATA";
-    GTEST_SKIP() << "the EGM96 files are not in QUORVANE_SHARED_DATA";
-  }
+  ASSERT_FALSE(testsupport::ProjectEgm96Folder().empty())
+      << "the EGM96 files are missing from the project's data/";
   Load([](double, double) { return 0.0; }, /*realEgm96=*/true);
   form->cmbGeoidModel->setCurrentIndex(0);  // picked from the list
   EXPECT_EQ(form->labModelInfo->Caption().substr(0, 5), "EGM96");
@@ -188,6 +186,24 @@ TEST_F(ComputeTest, TheCrossGoesToTheLongitudeBroughtIntoZeroTo360) {
   Type("10", "-99 22 48.1421");
   Compute();
   EXPECT_EQ(form->CrossPt.X, 261);
+}
+
+TEST_F(ComputeTest, WithoutTheWorldMapTheCrossStillErasesToTheColours) {
+  testsupport::MainWindowOptions options;
+  options.grid = [](double lat, double lon) { return lat + lon / 4; };
+  options.worldMap = "ten 20 0,11 21 0\n";  // a number that does not convert
+  window = std::make_unique<testsupport::MainWindowFixture>(options);
+  form = window->form.get();
+  ASSERT_EQ(window->StartupErrors.size(), 1u);
+  Type("13", "27");
+  Compute();
+  const TPoint first = form->CrossPt;
+  Type("-41", "133");
+  Compute();
+  // The second paint erased the first cross: its centre shows the colour image again.
+  const int b = form->Egm2008Model->BorderCells;
+  EXPECT_EQ(form->WorkMapBmp->Canvas().Pixel(first.X, first.Y),
+            form->SpectralBmp->Canvas().Pixel(first.X + b, first.Y + b));
 }
 
 TEST_F(ComputeTest, HugeAndOutOfRangeCoordinatesNeitherHangNorCrash) {

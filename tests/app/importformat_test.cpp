@@ -102,6 +102,19 @@ TEST_F(ImportFormatTest, HasItsWindowAndComponents) {
   });
 }
 
+TEST_F(ImportFormatTest, TheUserMayResizeItAndThePreviewFollowsTheWidth) {
+  dialog->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  EXPECT_EQ(dialog->ClientWidth(), 615);
+  EXPECT_EQ(dialog->ClientHeight(), 292);
+  dialog->resize(800, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->ClientWidth(), 800);
+  EXPECT_EQ(dialog->Memo1->geometry(), QRect(0, 0, 800, 184));
+  EXPECT_EQ(dialog->cmdImport->geometry(), QRect(216, 248, 90, 29));
+  dialog->Hide();
+}
+
 TEST_F(ImportFormatTest, EntriesTranslateToColumnOrders) {
   const struct {
     int entry;
@@ -251,6 +264,23 @@ TEST_F(ImportFormatTest, AHugeFilePreviewsItsBeginningQuickly) {
             << " ms\n";
   EXPECT_LT(million, 1000);
   EXPECT_LT(oneLine, 1000);
+}
+
+TEST_F(ImportFormatTest, TenThousandLongLinesAllShowCut) {
+  TempDir dir;
+  {
+    std::string text;
+    for (int i = 0; i < 12000; ++i) {
+      const std::string id = std::to_string(i) + " ";
+      text += id + std::string(1500 - id.size(), 'x') + "\r\n";
+    }
+    WriteFile(dir.File("long.txt"), text);
+  }
+  dialog->SpecifiedFormat(dir.File("long.txt"));
+  ASSERT_EQ(dialog->Memo1->blockCount(), 10000);
+  const std::string last = dialog->Memo1->document()->lastBlock().text().toStdString();
+  EXPECT_EQ(last.size(), 1000u);
+  EXPECT_EQ(last.substr(0, 5), "9999 ");
 }
 
 TEST(ImportFormatDialog, TheGlobalDialogServesTheOpenCommand) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMenuBar>
 #include <memory>
 #include <string>
@@ -68,6 +69,16 @@ TEST_F(MainWindowLayout, ComponentsStandWhereTheyBelong) {
   EXPECT_EQ(f.ClientHeight(), 636);
 }
 
+TEST_F(MainWindowLayout, TheMapToolButtonsAreSixteenPixelsInsideTheirBar) {
+  const QRect bar(QPoint(0, 0), form->ToolBar1->size());
+  ASSERT_EQ(form->ToolBar1->Buttons().size(), 5u);
+  for (TToolButton* button : form->ToolBar1->Buttons()) {
+    const std::string hint = button->toolTip().toStdString();
+    EXPECT_EQ(button->size(), QSize(16, 16)) << hint;
+    EXPECT_TRUE(bar.contains(button->geometry())) << hint;
+  }
+}
+
 TEST_F(MainWindowLayout, TextsAreTheProgramsOwn) {
   TfrmMain& f = *form;
   EXPECT_EQ(f.Caption(), "Quorvane v1.05");
@@ -106,6 +117,45 @@ TEST_F(MainWindowLayout, TextsAreTheProgramsOwn) {
   EXPECT_EQ(f.SaveDialog1.Filter,
             "comma delimited (*.csv)|*.csv;*.CSV|space delimited (*.txt)|*.txt;*.TXT");
   EXPECT_TRUE(f.SaveDialog1.Options & ofOverwritePrompt);
+}
+
+TEST_F(MainWindowLayout, TheModelDescriptionShowsWholeFromTheTop) {
+  TfrmMain& f = *form;
+  for (int model : {0, 1}) {
+    f.cmbGeoidModel->SetItemIndex(model);
+    f.cmbGeoidModelChange(nullptr);
+    const QImage shot = f.labModelInfo->grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(620, 36));
+    // Rows that hold text (dark pixels); a line cut by the box leaves ink on its edge rows.
+    int first = -1, last = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        if (qGray(shot.pixel(x, y)) < 100) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    }
+    EXPECT_GT(first, 0) << "model " << model;
+    EXPECT_LE(first, 4) << "model " << model;
+    EXPECT_LT(last, shot.height() - 1) << "model " << model;
+  }
+}
+
+TEST_F(MainWindowLayout, TheFileMenuSeparatorsDrawOnlyALine) {
+  TfrmMain& f = *form;
+  f.mnuFile->adjustSize();
+  const QImage shot = f.mnuFile->grab().toImage();
+  for (TMenuItem* separator : {f.MenuItem1, f.MenuItem3}) {
+    const QRect r = f.mnuFile->actionGeometry(separator);
+    ASSERT_FALSE(r.isEmpty());
+    int dark = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+    }
+    EXPECT_EQ(dark, 0) << "separator at y " << r.y();
+  }
 }
 
 TEST_F(MainWindowLayout, ColoursAndStartState) {

@@ -34,7 +34,7 @@ class MainWindowFixture {
   explicit MainWindowFixture(const MainWindowOptions& options = {}) {
     WriteGridFile(bundle.ResourcesPath() + kGridResource, options.header, options.grid);
     if (options.realEgm96) {
-      const std::string folder = SharedEgm96Folder();
+      const std::string folder = ProjectEgm96Folder();
       bundle.CopyResource(folder + "/corrcoef", "geoids/corrcoef");
       bundle.CopyResource(folder + "/egm96", "geoids/egm96");
     } else {

@@ -349,6 +349,19 @@ TEST_F(MapMouse, AMiddleButtonPanHandsTheLeftButtonBackToTheBand) {
   EXPECT_EQ(box->Cursor(), crCross);
 }
 
+TEST_F(MapMouse, OtherButtonsThanLeftRightAndMiddleAreIgnored) {
+  for (Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton, Qt::ExtraButton3}) {
+    SCOPED_TRACE(testing::Message() << "button " << button);
+    form->AnchorPt = form->LastPt = Point(7, 8);
+    Drag(button, Point(100, 100), Point(200, 180));
+    EXPECT_FALSE(form->ZoomDragging);
+    EXPECT_FALSE(form->Panning);
+    EXPECT_EQ(form->AnchorPt, Point(7, 8));
+    EXPECT_TRUE(SameView(form->ViewParams, home));
+    EXPECT_FALSE(form->PopupMenu1->isVisible());
+  }
+}
+
 TEST_F(MapMouse, ARightPressPopsUpTheMenuAndStartsNoDrag) {
   form->AnchorPt = form->LastPt = Point(7, 8);
   Press(Qt::RightButton, 30, 40);

@@ -42,6 +42,24 @@ TEST(TIniFile, AddsAMissingKeyOrSection) {
   EXPECT_EQ(ReadFile(path), "[Other]\nx=1\n\n[UNIX]\nResourcesPath=/r/\n");
 }
 
+TEST(TIniFile, MatchesSectionAndKeyNamesWhateverTheirCase) {
+  TempDir dir;
+  const std::string path = dir.File("q.conf");
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"[unix]\nresourcespath=/old/\n", "[unix]\nresourcespath=/r/\n"},
+      {"[Unix]\nKeep=yes\n[Other]\nx=1\n", "[Unix]\nKeep=yes\nResourcesPath=/r/\n[Other]\nx=1\n"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.before);
+    TIniFile(path).WriteString("UNIX", "ResourcesPath", "/r/");
+    EXPECT_EQ(ReadFile(path), c.after) << c.before;
+    EXPECT_EQ(TIniFile(path).ReadString("UNIX", "RESOURCESPATH", ""), "/r/") << c.before;
+  }
+}
+
 TEST(TIniFile, CreatesMissingFoldersAndWritesAtOnce) {
   TempDir dir;
   const std::string path = dir.File("deep/er/q.conf");

@@ -1,6 +1,8 @@
 // The EGM2008 grid file, its geometry, and the routines of the grid base class.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -223,6 +225,19 @@ TEST(Egm2008GridFile, AHeaderThatBreaksTheGeometryFailsConstruction) {
     bundle.WriteBytes(GridHeaderBytes(h) + std::string(bodyBytes, '\0'));
     ExpectConstructionFails(Describe(h));
   }
+}
+
+TEST(Egm2008GridFile, AReadErrorFailsConstruction) {
+  // Reading this file from its start fails with an I/O error (nothing is mapped at address 0).
+  const char* unreadable = "/proc/self/mem";
+  const int fd = ::open(unreadable, O_RDONLY);
+  if (fd < 0) GTEST_SKIP() << unreadable << " cannot be opened here";
+  ::close(fd);
+  GridBundle bundle;
+  bundle.WriteBytes("");
+  std::filesystem::remove(bundle.GridPath());
+  std::filesystem::create_symlink(unreadable, bundle.GridPath());
+  ExpectConstructionFails("a read error");
 }
 
 TEST(Egm2008GridFile, AMissingFileRaisesTheOpenErrorNamingThePath) {

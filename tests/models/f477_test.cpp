@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -556,11 +555,8 @@ TEST_F(EGM96Model, RoutinesAskedForMoreThanTheArraysHoldStayInside) {
 // --- The real model -------------------------------------------------------------------------
 
 TEST(EGM96ReferencePoints, MatchThePublishedHeightsWithinAMicrometre) {
-  const std::string folder = testsupport::SharedEgm96Folder();
-  if (folder.empty()) {
-    if (std::getenv("CI")) FAIL() << "the EGM96 files are missing from QUORVANE_SHARED_DATA";
-    GTEST_SKIP() << "the EGM96 files are not in QUORVANE_SHARED_DATA";
-  }
+  const std::string folder = testsupport::ProjectEgm96Folder();
+  ASSERT_FALSE(folder.empty()) << "the EGM96 files are missing from the project's data/";
   BundleFixture bundle;
   bundle.CopyResource(folder + "/corrcoef", "geoids/corrcoef");
   bundle.CopyResource(folder + "/egm96", "geoids/egm96");

@@ -16,6 +16,7 @@
 #include "models/appsettings.h"
 #include "models/egm2008_full_grid.h"
 #include "platform/lcl/application.h"
+#include "tests/program/run_program.h"
 #include "tests/support/bundle_fixture.h"
 #include "tests/support/egm96_files.h"
 #include "tests/support/grid_writer.h"
@@ -56,18 +57,8 @@ class Program : public testing::Test {
     // A coastline in the far east only, so the west shows the colour image untouched.
     if (worldMap) bundle.WriteResource("resources/wm.csv", "300 10 0,310 20 0,320 10 0\n");
   }
-  // Runs the program block; `whileRunning` runs once the main window is up and the event loop
-  // runs (the splash lets the queue run once before that), and must end the program.
   int Run(const std::function<void()>& whileRunning) {
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (!frmMain || !frmMain->isVisible()) return;
-      poll.stop();
-      whileRunning();
-    });
-    poll.start();
-    return RunProgramBlock();
+    return testsupport::RunProgram(whileRunning);
   }
 
   BundleFixture bundle;

@@ -1,7 +1,6 @@
 #include "tests/support/egm96_files.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 
 namespace testsupport {
@@ -35,10 +34,8 @@ void WriteEgm96Files(const BundleFixture& bundle, const std::vector<CoefficientL
   bundle.WriteResource("geoids/egm96", Egm96Text(potential));
 }
 
-std::string SharedEgm96Folder() {
-  const char* data = std::getenv("QUORVANE_SHARED_DATA");
-  if (!data || !*data) return "";
-  const std::string folder = std::string(data) + "/geoids";
+std::string ProjectEgm96Folder() {
+  const std::string folder = QUORVANE_PROJECT_DATA;
   if (!std::filesystem::is_regular_file(folder + "/egm96") ||
       !std::filesystem::is_regular_file(folder + "/corrcoef")) {
     return "";

@@ -1,4 +1,4 @@
-// Writers of EGM96 coefficient files for tests, and the real files from the shared data folder.
+// Writers of EGM96 coefficient files for tests, and the real files kept in the project.
 #pragma once
 
 #include <string>
@@ -24,8 +24,8 @@ std::string Egm96Text(const std::vector<CoefficientLine>& lines);
 void WriteEgm96Files(const BundleFixture& bundle, const std::vector<CoefficientLine>& corrections,
                      const std::vector<CoefficientLine>& potential);
 
-// The folder of the real EGM96 files ($QUORVANE_SHARED_DATA/geoids), or "" when the variable
-// is unset or either file is missing.
-std::string SharedEgm96Folder();
+// The project's folder of the real EGM96 files ("egm96" and "corrcoef"), or "" when either file
+// is missing.
+std::string ProjectEgm96Folder();
 
 }  // namespace testsupport

@@ -1,0 +1,21 @@
+// Runs a data-preparation program as the scripts do, and what a failed run must leave behind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace testsupport {
+
+struct ToolRun {
+  int status;
+  std::string err;  // what it wrote to standard error
+};
+
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& args);
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
+
+}  // namespace testsupport
