@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <cmath>
-#include <filesystem>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -364,9 +362,7 @@ TEST_F(FileRoad, AFailedSaveKeepsTheOldFileWhole) {
         4096);
     EXPECT_EQ(run.status, 0) << filter;
     EXPECT_EQ(ReadFile(name), old) << filter;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.Path()),
-                            std::filesystem::directory_iterator{}),
-              1);
+    EXPECT_EQ(testsupport::FolderNames(target.Path()), Records{"results.csv"}) << filter;
   }
 }
 

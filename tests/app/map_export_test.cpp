@@ -276,7 +276,7 @@ TEST_F(MapExport, AFailedWriteKeepsTheOldFileWhole) {
   EXPECT_EQ(messages.Errors,
             std::vector<std::string>{"Unable to write file \"" + name + "\": File too large"});
   EXPECT_TRUE(ReadFile(name) == old) << "the old file changed";
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator{}), 1);
+  EXPECT_EQ(testsupport::FolderNames(folder.Path()), std::vector<std::string>{"map.jpg"});
 }
 
 }  // namespace

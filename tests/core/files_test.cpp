@@ -128,16 +128,6 @@ TEST(TTextWriter, WritesAndReportsFolderErrors) {
   EXPECT_THROW(TTextWriter writer(dir.Path()), EInOutError);
 }
 
-// The files of a folder, by name.
-std::vector<std::string> FolderFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A write that fails part-way (here the file-size limit, as a full disk) leaves the old file
 // byte for byte and no temporary file behind.
 TEST(TTextWriter, AFailedWriteKeepsTheOldFileWhole) {
@@ -159,14 +149,14 @@ TEST(TTextWriter, AFailedWriteKeepsTheOldFileWhole) {
       16384);
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(testsupport::ReadFile(dir.File("out.txt")) == old) << "the old file changed";
-  EXPECT_EQ(FolderFiles(dir.Path()), Lines{"out.txt"});
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), Lines{"out.txt"});
   // A writer that goes without Close leaves the old file too.
   {
     TTextWriter writer(dir.File("out.txt"));
     writer.Write("unfinished\n");
   }
   EXPECT_TRUE(testsupport::ReadFile(dir.File("out.txt")) == old) << "the old file changed";
-  EXPECT_EQ(FolderFiles(dir.Path()), Lines{"out.txt"});
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), Lines{"out.txt"});
 }
 
 TEST(TTextWriter, AWholeFileReplacesTheOldOneAndKeepsItsPermissionsAndLinks) {
@@ -181,7 +171,7 @@ TEST(TTextWriter, AWholeFileReplacesTheOldOneAndKeepsItsPermissionsAndLinks) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
   EXPECT_EQ(std::filesystem::status(dir.File("out.txt")).permissions(),
             std::filesystem::perms(0640));
-  EXPECT_EQ(FolderFiles(dir.Path()), (Lines{"link.txt", "out.txt"}));
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), (Lines{"link.txt", "out.txt"}));
 }
 
 // A folder, FIFO or socket in the target's place is never replaced, nor written (a FIFO without

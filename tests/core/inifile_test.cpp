@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/core/exceptions.h"
 #include "tests/support/process_limits.h"
@@ -89,9 +88,7 @@ TEST(TIniFile, AFailedWriteKeepsTheOldFileWhole) {
       4096);
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(ReadFile(dir.File("q.conf")) == old) << "the old file changed";
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
-                          std::filesystem::directory_iterator{}),
-            1);
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), std::vector<std::string>{"q.conf"});
 }
 
 TEST(TIniFile, ReportsAFileItCannotWrite) {
