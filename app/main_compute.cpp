@@ -53,7 +53,7 @@ void TfrmMain::cmdComputeClick(TObject*) {
   }
   CrossVisible = true;
 
-  CrossPt = LogToScreen(FoldLongitude360(static_cast<float>(lon)), static_cast<float>(lat));
+  CrossPt = LogToScreen(FoldLongitude360(ToSingle(lon)), ToSingle(lat));
   imggeoid->Refresh();
   OldCrossPt = CrossPt;
 

@@ -1,4 +1,7 @@
 // Point entry: key filters, the change test, input examples and angle parsing.
+#include <cmath>
+#include <limits>
+
 #include "app/main.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/messages.h"
@@ -113,6 +116,10 @@ double TfrmMain::ExtractAngleNumber(const std::string& S) {
     default:
       // Degrees, minutes and seconds are all an angle can have.
       throw Exception("Invalid input angle.");
+  }
+  // Parts that each fit a double can sum past it; such an angle is no angle.
+  if (!(std::fabs(value) <= std::numeric_limits<double>::max())) {
+    throw Exception("Invalid input angle.");
   }
   return static_cast<double>(value * sign);
 }

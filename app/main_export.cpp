@@ -1,12 +1,14 @@
 // The map's right-click command: the whole world as one JPEG image at grid resolution.
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageWriter>
-#include <QString>
+#include <cstring>
 #include <string>
 
 #include "app/main.h"
 #include "models/egm2008_full_grid.h"
 #include "platform/core/exceptions.h"
+#include "platform/core/files.h"
 
 void TfrmMain::SaveFullGeoidSpectralImage(TObject*) {
   if (!SaveDialog2.Execute()) return;
@@ -21,20 +23,24 @@ void TfrmMain::SaveFullGeoidSpectralImage(TObject*) {
   DrawLatLongGrids(WorkMapBmp->Canvas(), 10.0);
   DrawWorldMap(WorkMapBmp, 10.0, *WorldMapPolygons);
 
-  // The name exactly as given: no extension added, an existing file replaced.
-  QFile file(QString::fromStdString(name));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    throw EFCreateError("Unable to create file \"" + name +
-                        "\": " + file.errorString().toStdString());
+  // The name exactly as given: no extension added, an existing file replaced, but only by a
+  // whole image.
+  TReplacementFile file;
+  if (const int e = file.Create(name); e != 0) {
+    throw EFCreateError("Unable to create file \"" + name + "\": " + std::strerror(e));
   }
-  QImageWriter writer(&file, "jpeg");
+  QBuffer encoded;
+  encoded.open(QIODevice::WriteOnly);
+  QImageWriter writer(&encoded, "jpeg");
   writer.setQuality(75);
   writer.setProgressiveScanWrite(false);
   writer.setOptimizedWrite(false);
-  const bool written = writer.write(WorkMapBmp->Image()) && file.flush();
-  if (!written) {
-    const QString reason =
-        file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    throw EStreamError("Unable to write file \"" + name + "\": " + reason.toStdString());
+  if (!writer.write(WorkMapBmp->Image())) {
+    throw EStreamError("Unable to write file \"" + name +
+                       "\": " + writer.errorString().toStdString());
   }
+  const QByteArray& bytes = encoded.data();
+  int e = file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));
+  if (e == 0) e = file.Commit();
+  if (e != 0) throw EStreamError("Unable to write file \"" + name + "\": " + std::strerror(e));
 }

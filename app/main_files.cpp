@@ -9,6 +9,7 @@
 #include "app/importformat.h"
 #include "app/inoutgrid.h"
 #include "app/main.h"
+#include "app/records.h"
 #include "models/egm2008_full_grid.h"
 #include "platform/core/delimited.h"
 #include "platform/core/exceptions.h"
@@ -21,100 +22,6 @@
 namespace {
 
 constexpr double kDegToRad = 0.017453292519943295;
-
-bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
-
-// A field is a number when the whole of it reads as one: an optional sign, digits with at most
-// one decimal point, an optional exponent; and its value fits a double, so that nothing
-// unbounded ever reaches the models.
-bool IsNumberField(const std::string& f) {
-  size_t i = 0;
-  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-  size_t digits = 0;
-  bool point = false;
-  for (; i < f.size(); ++i) {
-    if (IsDigitChar(f[i])) {
-      ++digits;
-    } else if (f[i] == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0) return false;
-  if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
-    ++i;
-    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-    size_t expDigits = 0;
-    while (i < f.size() && IsDigitChar(f[i])) {
-      ++i;
-      ++expDigits;
-    }
-    if (expDigits == 0) return false;
-  }
-  double value;
-  return i == f.size() && TryStrToFloat(f, value);
-}
-
-// Fields per line, and which of them must be numbers, by column order.
-int FieldCount(TFileFormat layout) {
-  switch (layout) {
-    case fmNE:
-      return 2;
-    case fmNEZ:
-    case fmPNE:
-      return 3;
-    case fmPNEZ:
-      return 4;
-  }
-  return 0;
-}
-
-bool HasPointId(TFileFormat layout) { return layout == fmPNE || layout == fmPNEZ; }
-bool HasHeight(TFileFormat layout) { return layout == fmNEZ || layout == fmPNEZ; }
-
-// Joins fields with commas; a field that would not split back unchanged (a point id holding
-// blanks, commas or a leading quote) is quoted the way the splitting reads it.
-std::string JoinRecord(const std::vector<std::string>& fields, size_t count) {
-  std::string record;
-  for (size_t i = 0; i < count; ++i) {
-    if (i) record += ',';
-    record += QuoteDelimitedField(fields[i], ',', '"');
-  }
-  return record;
-}
-
-// The record with its separating commas turned into `separator`; commas inside a quoted point
-// id stay.
-std::string WithSeparator(const std::string& record, char separator) {
-  std::string out;
-  out.reserve(record.size());
-  bool fieldStart = true;
-  bool quoted = false;
-  for (size_t i = 0; i < record.size(); ++i) {
-    const char c = record[i];
-    if (quoted) {
-      out += c;
-      if (c == '"') {
-        if (i + 1 < record.size() && record[i + 1] == '"') {
-          out += record[++i];
-        } else {
-          quoted = false;
-        }
-      }
-      continue;
-    }
-    if (c == ',') {
-      out += separator;
-      fieldStart = true;
-      continue;
-    }
-    if (fieldStart && c == '"') quoted = true;
-    if (c != ' ') fieldStart = false;
-    out += c;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -130,18 +37,13 @@ void TfrmMain::mnuFileOpenClick(TObject*) {
 
   const TFileFormat layout = frmSpecFormat->DataOrder;
   if (frmSpecFormat->ImportAccepted) {
-    const size_t count = static_cast<size_t>(FieldCount(layout));
-    const size_t firstNumber = HasPointId(layout) ? 1 : 0;
     try {
       TTextReader reader(fileName);
       std::string line;
+      std::string record;
       while (!reader.Eof()) {
         reader.ReadLn(line);
-        SplitDelimited(line, ',', '"', fields);
-        if (fields.size() != count) continue;
-        bool numbers = true;
-        for (size_t i = firstNumber; i < count && numbers; ++i) numbers = IsNumberField(fields[i]);
-        if (numbers) PointList->push_back(JoinRecord(fields, count));
+        if (ReadRecord(line, layout, fields, record)) PointList->push_back(std::move(record));
       }
       reader.Close();
     } catch (...) {
@@ -189,8 +91,8 @@ TPoint2D TfrmMain::FillLatLong(TFileFormat layout, int32_t index) {
   const size_t lat = HasPointId(layout) ? 1 : 0;
   txtLat->SetText(field(lat));
   txtLong->SetText(field(lat + 1));
-  const TPoint2D result = Point2D(static_cast<float>(StrToFloat(field(lat + 1))),
-                                  static_cast<float>(StrToFloat(field(lat))));
+  const TPoint2D result =
+      Point2D(ToSingle(StrToFloat(field(lat + 1))), ToSingle(StrToFloat(field(lat))));
   if (HasHeight(layout)) {
     // lat, lon, Z, then N and H once computed.
     if (n > lat + 3) txtVelmor->SetText(f[lat + 3]);

@@ -18,40 +18,40 @@
 
 namespace {
 
-// Splits a world-map line at every comma: blanks belong to the fields and empty fields count. A
-// field that begins with a double quote runs to the closing quote, a doubled quote inside
-// standing for one; text after the closing quote, up to the next comma, is kept.
-void SplitAtEveryComma(std::string_view line, std::vector<std::string>& fields) {
-  fields.clear();
-  if (line.empty()) return;
+// Calls `each` with every field of a world-map line split at every comma: blanks belong to the
+// fields and empty fields count. A field that begins with a double quote runs to the closing
+// quote, a doubled quote inside standing for one; text after the closing quote, up to the next
+// comma, is kept. An empty line has no fields. Returns the number of fields; no more than one
+// field is held at a time, however long the line.
+template <typename Each>
+size_t ForEachCommaField(std::string_view line, std::string& field, Each each) {
+  if (line.empty()) return 0;
   const size_t n = line.size();
   size_t i = 0;
+  size_t count = 0;
   for (;;) {
-    std::string field;
+    field.clear();
     if (i < n && line[i] == '"') {
       size_t j = i + 1;
       while (j < n) {
-        if (line[j] == '"') {
-          if (j + 1 < n && line[j + 1] == '"') {
-            field += '"';
-            j += 2;
-            continue;
-          }
-          ++j;
-          break;
+        const size_t quote = std::min(line.find('"', j), n);
+        field.append(line.substr(j, quote - j));
+        j = quote;
+        if (j == n) break;
+        if (j + 1 < n && line[j + 1] == '"') {
+          field += '"';
+          j += 2;
+          continue;
         }
-        field += line[j++];
+        ++j;
+        break;
       }
       i = j;
     }
-    const size_t comma = line.find(',', i);
-    if (comma == std::string_view::npos) {
-      field.append(line.substr(std::min(i, n)));
-      fields.push_back(std::move(field));
-      return;
-    }
-    field.append(line.substr(i, comma - i));
-    fields.push_back(std::move(field));
+    const size_t comma = std::min(line.find(',', i), n);
+    field.append(line.substr(std::min(i, n), comma - std::min(i, n)));
+    each(count++, std::string_view(field));
+    if (comma == n) return count;
     i = comma + 1;
   }
 }
@@ -69,23 +69,23 @@ int32_t TruncRatio(double numerator, double scale) {
 void TfrmMain::ReadWorldMap(TPolygonList& aList) {
   TTextReader file(vConfigurations->ResourcesPath + "/resources/wm.csv");
   std::string line;
-  std::vector<std::string> fields;
+  std::string field;
   std::vector<std::string> tokens;
   while (!file.Eof()) {
     file.ReadLn(line);
-    SplitAtEveryComma(line, fields);
-    if (fields.size() < 2) continue;
+    // Counted first, so the polyline is sized once and no field is kept.
+    const size_t count = ForEachCommaField(line, field, [](size_t, std::string_view) {});
+    if (count < 2) continue;
     auto polygon = std::make_unique<TPolygonArray>();
-    polygon->NumPoints = static_cast<int32_t>(fields.size());
-    polygon->Points.assign(fields.size(), Point2D(0, 0));
-    for (size_t j = 0; j < fields.size(); ++j) {
+    polygon->NumPoints = static_cast<int32_t>(count);
+    polygon->Points.assign(count, Point2D(0, 0));
+    ForEachCommaField(line, field, [&](size_t j, std::string_view text) {
       // Blanks separate the tokens (a field holds no comma unless quoted): longitude, latitude
       // and a height that is never looked at.
-      SplitDelimited(fields[j], ',', '"', tokens);
-      if (tokens.size() != 3) continue;
-      polygon->Points[j] = Point2D(static_cast<float>(StrToFloat(tokens[0])),
-                                   static_cast<float>(StrToFloat(tokens[1])));
-    }
+      if (SplitDelimited(text, ',', '"', tokens, 3) != 3) return;
+      polygon->Points[j] =
+          Point2D(ToSingle(StrToFloat(tokens[0])), ToSingle(StrToFloat(tokens[1])));
+    });
     aList.push_back(polygon.release());
   }
 }

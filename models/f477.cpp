@@ -71,8 +71,7 @@ void ReadCoefficients(TTextReader& file, std::size_t fieldCount, int32_t maxDegr
   std::vector<std::string> fields;  // one list for the whole file
   while (!file.Eof()) {
     file.ReadLn(line);
-    SplitDelimited(line, kTab, kQuote, fields);
-    if (fields.size() != fieldCount) continue;
+    if (SplitDelimited(line, kTab, kQuote, fields, fieldCount) != fieldCount) continue;
     const int32_t n = StrToInt(fields[0]);
     if (n > maxDegree || n < 0) continue;
     const int32_t m = StrToInt(fields[1]);

@@ -1,10 +1,17 @@
 #include "platform/core/delimited.h"
 
+#include <cstdint>
+
 #include "platform/core/strings.h"
 
-void SplitDelimited(std::string_view s, char delimiter, char quote,
-                    std::vector<std::string>& fields) {
+size_t SplitDelimited(std::string_view s, char delimiter, char quote,
+                      std::vector<std::string>& fields, size_t keep) {
   fields.clear();
+  size_t count = 0;
+  // Fields past `keep` are only counted.
+  auto add = [&](std::string_view text) {
+    if (count++ < keep) fields.emplace_back(text);
+  };
   const size_t n = s.size();
   size_t i = 0;
   bool first = true;
@@ -14,33 +21,43 @@ void SplitDelimited(std::string_view s, char delimiter, char quote,
     while (i < n && IsBlankChar(s[i])) ++i;
     if (i < n) {
       if (s[i] == quote) {
+        const bool kept = count < keep;
         std::string field;
         size_t j = i + 1;
         while (j < n) {
-          if (s[j] == quote) {
-            if (j + 1 < n && s[j + 1] == quote) {
-              field += quote;
-              j += 2;
-              continue;
-            }
-            break;
+          const size_t next = s.find(quote, j);
+          const size_t end = next == std::string_view::npos ? n : next;
+          if (kept) field.append(s.substr(j, end - j));
+          j = end;
+          if (j == n) break;
+          if (j + 1 < n && s[j + 1] == quote) {  // a doubled quote stands for one
+            if (kept) field += quote;
+            j += 2;
+            continue;
           }
-          field += s[j++];
+          break;
         }
-        fields.push_back(std::move(field));
+        if (kept) fields.push_back(std::move(field));
+        ++count;
         i = j < n ? j + 1 : n;  // past the closing quote, if there is one
       } else {
         size_t j = i;
         while (j < n && !IsBlankChar(s[j]) && s[j] != delimiter) ++j;
-        fields.emplace_back(s.substr(i, j - i));
+        add(s.substr(i, j - i));
         i = j;
       }
     } else if (!first) {
-      fields.emplace_back();  // a separator at the end of the line
+      add({});  // a separator at the end of the line
     }
     while (i < n && IsBlankChar(s[i])) ++i;
     first = false;
   }
+  return count;
+}
+
+void SplitDelimited(std::string_view s, char delimiter, char quote,
+                    std::vector<std::string>& fields) {
+  SplitDelimited(s, delimiter, quote, fields, SIZE_MAX);
 }
 
 std::vector<std::string> SplitDelimited(std::string_view line, char delimiter, char quote) {

@@ -17,6 +17,10 @@
 // Splits into `fields`, reusing its storage (one list can serve a whole file).
 void SplitDelimited(std::string_view line, char delimiter, char quote,
                     std::vector<std::string>& fields);
+// The same, keeping only the first `keep` fields; returns the number of fields of the whole
+// line. A reader that needs a given count thus never holds every field of an absurd line.
+size_t SplitDelimited(std::string_view line, char delimiter, char quote,
+                      std::vector<std::string>& fields, size_t keep);
 std::vector<std::string> SplitDelimited(std::string_view line, char delimiter, char quote);
 
 // A field written so that SplitDelimited gives it back unchanged: quoted (quotes doubled) when

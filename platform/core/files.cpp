@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 
 #include "platform/core/exceptions.h"
 
@@ -17,6 +20,8 @@ void RaiseInOutError(int e, bool writing) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ENXIO:  // a socket, or a device without its driver
+    case ENODEV:
       throw EInOutError(5, "Access denied");
     case EMFILE:
     case ENFILE:
@@ -27,14 +32,40 @@ void RaiseInOutError(int e, bool writing) {
   }
 }
 
-TTextReader::TTextReader(const std::string& fileName) : buffer_(1 << 16) {
-  file_ = std::fopen(fileName.c_str(), "rb");
-  if (!file_) RaiseInOutError(errno, false);
+namespace {
+
+// Opens a file for reading only when it is a regular file: a device or a FIFO would never end
+// (or never start), so it is refused at once like a folder, with EISDIR. Opening does not wait
+// for a FIFO's writer. Returns the descriptor, or -1 with errno set.
+int OpenRegularFile(const std::string& fileName) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(file_);
-    file_ = nullptr;
-    RaiseInOutError(EISDIR, false);
+  int e = 0;
+  if (fstat(fd, &st) != 0) {
+    e = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    e = EISDIR;
+  }
+  if (e != 0) {
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+TTextReader::TTextReader(const std::string& fileName) : buffer_(1 << 16) {
+  const int fd = OpenRegularFile(fileName);
+  if (fd < 0) RaiseInOutError(errno, false);
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    const int e = errno;
+    ::close(fd);
+    RaiseInOutError(e, false);
   }
 }
 
@@ -53,13 +84,38 @@ bool TTextReader::Fill() {
 
 bool TTextReader::Eof() { return !Fill(); }
 
+size_t TTextReader::RestOfLineLength() {
+  const off_t start = ::ftello(file_);
+  if (start < 0) return 0;
+  const int fd = ::fileno(file_);
+  std::vector<char> chunk(1 << 16);
+  size_t length = 0;
+  for (;;) {
+    const ssize_t r = ::pread(fd, chunk.data(), chunk.size(), start + static_cast<off_t>(length));
+    if (r <= 0) return length;
+    const char* b = chunk.data();
+    const char* e = b + r;
+    const char* p = b;
+    while (p < e && *p != '\n' && *p != '\r') ++p;
+    length += static_cast<size_t>(p - b);
+    if (p < e) return length;
+  }
+}
+
 void TTextReader::ReadLn(std::string& line) {
   line.clear();
+  bool sized = false;
   while (Fill()) {
     const char* b = buffer_.data() + pos_;
     const char* e = buffer_.data() + end_;
     const char* p = b;
     while (p < e && *p != '\n' && *p != '\r') ++p;
+    if (p == e && !sized) {
+      // A line that runs past the buffer gets room for all of it at once: grown step by step,
+      // its last step would hold the old and the new copy, up to three times the line.
+      line.reserve(static_cast<size_t>(p - b) + RestOfLineLength());
+      sized = true;
+    }
     line.append(b, p);
     pos_ += p - b;
     if (p == e) continue;
@@ -75,41 +131,131 @@ void TTextReader::Close() {
   file_ = nullptr;
 }
 
+namespace {
+
+// The temporary file's name: hidden, beside the target, named after it (cut so that the name
+// stays within the file system's limit), with a suffix that no other writer uses.
+std::string TemporaryName(const std::string& target, unsigned attempt) {
+  const size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1, 200);
+  static std::atomic<unsigned> counter{0};
+  const unsigned long long stamp =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".%d-%llx-%x-%u", static_cast<int>(::getpid()),
+                stamp & 0xffffffffULL, counter++, attempt);
+  return folder + "." + base + suffix;
+}
+
+}  // namespace
+
+TReplacementFile::~TReplacementFile() { Discard(); }
+
+void TReplacementFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+int TReplacementFile::Create(const std::string& target) {
+  Discard();
+  // A link is followed, so the file it names is replaced and the link stays.
+  target_ = target;
+  if (char* real = ::realpath(target.c_str(), nullptr)) {
+    target_ = real;
+    std::free(real);
+  }
+  struct stat st;
+  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  if (exists) {
+    // Renaming over a folder, a device or a FIFO would destroy it; none of them is a file.
+    if (!S_ISREG(st.st_mode)) return EACCES;
+    // A file the user may not write is not replaced either.
+    if (::access(target_.c_str(), W_OK) != 0) return errno;
+  }
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = TemporaryName(target_, attempt);
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      temporary_ = name;
+      break;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  if (fd_ < 0) return EEXIST;
+  if (exists) {
+    // The new file keeps the old one's permissions, and its owner where the system allows.
+    [[maybe_unused]] const int ownerKept = ::fchown(fd_, st.st_uid, st.st_gid);
+    ::fchmod(fd_, st.st_mode & 07777);
+  }
+  return 0;
+}
+
+int TReplacementFile::Write(const void* data, size_t size) {
+  if (fd_ < 0) return EBADF;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t r = ::write(fd_, p, size);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += r;
+    size -= static_cast<size_t>(r);
+  }
+  return 0;
+}
+
+int TReplacementFile::Commit() {
+  if (fd_ < 0) return EBADF;
+  int e = 0;
+  // Data the disk has not taken yet may still fail to arrive: only a synced file replaces.
+  if (::fsync(fd_) != 0) e = errno;
+  if (::close(fd_) != 0 && e == 0) e = errno;
+  fd_ = -1;
+  if (e == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) e = errno;
+  if (e != 0) {
+    Discard();
+    return e;
+  }
+  temporary_.clear();
+  return 0;
+}
+
 TTextWriter::TTextWriter(const std::string& fileName) {
-  file_ = std::fopen(fileName.c_str(), "wb");
-  if (!file_) {
-    const int e = errno;
-    // A file that cannot be created because its folder is missing says so.
-    if (e == ENOENT) throw EInOutError(3, "Path not found");
+  const int e = file_.Create(fileName);
+  // A file that cannot be created because its folder is missing says so.
+  if (e == ENOENT) throw EInOutError(3, "Path not found");
+  if (e != 0) RaiseInOutError(e, true);
+}
+
+void TTextWriter::Flush() {
+  const int e = file_.Write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  if (e != 0) {
+    open_ = false;
     RaiseInOutError(e, true);
   }
 }
 
-TTextWriter::~TTextWriter() {
-  if (file_) std::fclose(file_);
-}
-
 void TTextWriter::Write(const std::string& text) {
-  if (!file_) throw EInOutError(103, "File not open");
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) RaiseInOutError(errno, true);
+  if (!open_) throw EInOutError(103, "File not open");
+  buffer_ += text;
+  if (buffer_.size() >= (1 << 16)) Flush();
 }
 
 void TTextWriter::Close() {
-  if (!file_) return;
-  std::FILE* f = file_;
-  file_ = nullptr;
-  const bool flushed = std::fflush(f) == 0;
-  const int e = errno;
-  if (std::fclose(f) != 0 || !flushed) RaiseInOutError(flushed ? errno : e, true);
+  if (!open_) return;
+  Flush();
+  open_ = false;
+  const int e = file_.Commit();
+  if (e != 0) RaiseInOutError(e, true);
 }
 
 TFileStream::TFileStream(const std::string& fileName) {
-  fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  fd_ = OpenRegularFile(fileName);
   if (fd_ < 0) throw EFOpenError("Unable to open file \"" + fileName + "\"");
 }
 

@@ -1,5 +1,6 @@
 // Files: a line reader and a writer for text files that raise EInOutError like the runtime's
-// text files, and a read-only byte stream that raises EFOpenError when it cannot open.
+// text files, a read-only byte stream that raises EFOpenError when it cannot open, and the safe
+// replacement of a file that every writer goes through.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 [[noreturn]] void RaiseInOutError(int errnoValue, bool writing);
 
 // Reads a text file line by line. Lines end at LF, CR LF or a lone CR; the last line needs no
-// end. Bytes are taken as they are.
+// end. Bytes are taken as they are. Only regular files are read: a folder, device, FIFO or
+// socket raises "Access denied" at once.
 class TTextReader {
  public:
   explicit TTextReader(const std::string& fileName);  // raises EInOutError
@@ -26,31 +28,60 @@ class TTextReader {
 
  private:
   bool Fill();
+  size_t RestOfLineLength();  // bytes after the buffer up to the next line end
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
 };
 
-// Creates (or replaces) a text file and writes to it.
+// A file that takes the place of its target only once it is whole: it is written to a temporary
+// file in the target's folder, which Commit syncs, closes and renames over the target. Until
+// then the target is untouched (a full disk never costs the old file), and the temporary file is
+// removed on any failure and when the object goes without a Commit. A target that exists must
+// be a regular file the user may write; it keeps its permissions. Each call answers 0 or the
+// errno value of its failure.
+class TReplacementFile {
+ public:
+  TReplacementFile() = default;
+  ~TReplacementFile();
+  TReplacementFile(const TReplacementFile&) = delete;
+  TReplacementFile& operator=(const TReplacementFile&) = delete;
+
+  int Create(const std::string& target);
+  int Write(const void* data, size_t size);
+  int Commit();
+
+ private:
+  void Discard();
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+};
+
+// Creates (or replaces) a text file and writes to it. The file replaces an existing one only when
+// Close succeeds.
 class TTextWriter {
  public:
   explicit TTextWriter(const std::string& fileName);  // raises EInOutError
-  ~TTextWriter();
   TTextWriter(const TTextWriter&) = delete;
   TTextWriter& operator=(const TTextWriter&) = delete;
 
   void Write(const std::string& text);
-  void Close();  // flushes; raises EInOutError when the data cannot be written
+  void Close();  // raises EInOutError when the data cannot be written; the old file stays then
 
  private:
-  std::FILE* file_ = nullptr;
+  void Flush();
+  TReplacementFile file_;
+  std::string buffer_;
+  bool open_ = true;
 };
 
-// A read-only byte stream.
+// A read-only byte stream of a regular file.
 class TFileStream {
  public:
-  explicit TFileStream(const std::string& fileName);  // raises EFOpenError naming the path
+  // Raises EFOpenError naming the path, also for a folder, device, FIFO or socket.
+  explicit TFileStream(const std::string& fileName);
   ~TFileStream();
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;

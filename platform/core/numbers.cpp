@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 #include "platform/core/exceptions.h"
@@ -23,10 +24,12 @@ std::string NonFinite(double v) {
 }
 
 std::string FixedDigits(double v, int decimals) {
-  // Enough room for 309 integer digits, the sign, the point and the decimals.
-  char buf[400 + 64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  std::string s(buf, r.ptr);
+  // Room for 309 integer digits, the sign, the point and every decimal asked for: a buffer
+  // sized for fewer would leave the text unwritten.
+  std::string s(320 + static_cast<size_t>(decimals), '\0');
+  const auto r =
+      std::to_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed, decimals);
+  s.resize(r.ec == std::errc() ? static_cast<size_t>(r.ptr - s.data()) : 0);
   for (char& c : s) {
     if (c == '.') c = DefaultFormatSettings.DecimalSeparator;
   }
@@ -132,6 +135,13 @@ double StrToFloat(std::string_view s) {
   double v;
   if (!TryStrToFloat(s, v)) throw EConvertError(Quoted(s) + " is an invalid float");
   return v;
+}
+
+float ToSingle(double value) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (value > kMax) return std::numeric_limits<float>::max();
+  if (value < -kMax) return -std::numeric_limits<float>::max();
+  return static_cast<float>(value);
 }
 
 std::string Format(std::string_view format, double value) {

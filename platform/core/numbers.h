@@ -23,6 +23,10 @@ int32_t StrToInt(std::string_view s);
 bool TryStrToFloat(std::string_view s, double& value);
 double StrToFloat(std::string_view s);  // raises EConvertError ("\"x\" is an invalid float")
 
+// A double in single precision; a value beyond the single range (infinity too) becomes the
+// largest single of its sign instead of overflowing. NaN stays NaN.
+float ToSingle(double value);
+
 // One fixed-point conversion "%[-][width][.precision]f" with any literal text around it.
 std::string Format(std::string_view format, double value);
 

@@ -81,20 +81,28 @@ TEST_F(ComputeTest, AConversionErrorEndsTheComputeThroughTheDefaultHandler) {
       {"10", "20", "-", "\"\" is an invalid float"},
       {"12 .", "20", "", "\".\" is an invalid float"},
       {"1 2 3 4", "20", "", "Invalid input angle."},
+      // Each part fits a double, their sum does not: nothing reaches a model.
+      {"179" + std::string(306, '0') + " 17" + std::string(307, '0'), "20", "",
+       "Invalid input angle."},
+      {"10", "-179" + std::string(306, '0') + " 17" + std::string(307, '0'), "",
+       "Invalid input angle."},
   };
   for (const auto& c : cases) {
-    Type(c.lat, c.lon, c.h);
-    {
-      MessageRecorder quiet;
-      form->txtVelmor->SetText("old N");
+    for (const int model : {0, 1}) {
+      form->cmbGeoidModel->setCurrentIndex(model);
+      Type(c.lat, c.lon, c.h);
+      {
+        MessageRecorder quiet;
+        form->txtVelmor->SetText("old N");
+      }
+      MessageRecorder messages;
+      Compute();
+      EXPECT_TRUE(messages.Messages.empty()) << c.lat.substr(0, 8);
+      EXPECT_EQ(messages.Errors, std::vector<std::string>{c.error}) << c.lat.substr(0, 8);
+      EXPECT_EQ(messages.ErrorCaptions, std::vector<std::string>{"Quorvane v1.05"});
+      EXPECT_EQ(form->txtVelmor->Text(), "old N");
+      EXPECT_FALSE(form->CrossVisible);
     }
-    MessageRecorder messages;
-    Compute();
-    EXPECT_TRUE(messages.Messages.empty()) << c.lat;
-    EXPECT_EQ(messages.Errors, std::vector<std::string>{c.error}) << c.lat;
-    EXPECT_EQ(messages.ErrorCaptions, std::vector<std::string>{"Quorvane v1.05"});
-    EXPECT_EQ(form->txtVelmor->Text(), "old N");
-    EXPECT_FALSE(form->CrossVisible);
   }
 }
 

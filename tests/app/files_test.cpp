@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,13 +19,18 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/process_limits.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using testsupport::AllSpecialFiles;
 using testsupport::FakeDialogs;
+using testsupport::MakeSpecialFile;
 using testsupport::MessageRecorder;
 using testsupport::ReadFile;
+using testsupport::SpecialFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 using Records = std::vector<std::string>;
@@ -162,10 +168,16 @@ TEST_F(FileRoad, ATakenImportShowsTheFirstRecord) {
 }
 
 TEST_F(FileRoad, LongitudesFoldForTheCross) {
-  Open("10,400\n10,-1e30\n", fmNE);
+  Open("10,400\n10,-1e30\n1e300,-1e300\n", fmNE);
   EXPECT_EQ(form->CrossPt, form->LogToScreen(40.0f, 10.0f));
   form->cmdNext->click();  // a huge longitude neither hangs nor crashes
   EXPECT_EQ(form->CurrentIndex, 1);
+  // Beyond the single range the position saturates; it never overflows.
+  const TPoint2D p = form->FillLatLong(fmNE, 2);
+  EXPECT_EQ(p.X, -std::numeric_limits<float>::max());
+  EXPECT_EQ(p.Y, std::numeric_limits<float>::max());
+  form->cmdNext->click();
+  EXPECT_EQ(form->CurrentIndex, 2);
 }
 
 TEST_F(FileRoad, RefusedAndCancelledImportsKeepTheRest) {
@@ -212,6 +224,23 @@ TEST_F(FileRoad, AFileThatCannotBeReadIsReportedAndChangesNothing) {
   EXPECT_TRUE(List().empty());
   EXPECT_FALSE(form->DataLoaded);
   EXPECT_EQ(Cell(1, 2), "1");  // the table is as it was
+}
+
+// A device, FIFO or socket as the coordinate file is reported at once by the preview, which
+// names the file; nothing is read and the loaded records stay.
+TEST_F(FileRoad, OnlyARegularFileIsOpened) {
+  Open("1,2\n", fmNE);
+  for (const SpecialFile kind : AllSpecialFiles()) {
+    const std::string path = dir.File("special" + std::to_string(static_cast<int>(kind)));
+    MakeSpecialFile(path, kind);
+    MessageRecorder errors;
+    FakeDialogs dialogs;
+    dialogs.OpenFile = path;
+    form->mnuFileOpen->trigger();
+    EXPECT_EQ(errors.Errors, Records{"Unable to open file \"" + path + "\""}) << Name(kind);
+    EXPECT_FALSE(form->DataLoaded);
+    EXPECT_EQ(Cell(1, 2), "1");
+  }
 }
 
 TEST_F(FileRoad, NextAndPreviousStopAtTheEnds) {
@@ -264,6 +293,34 @@ TEST_F(FileRoad, TabsReplaceOnlyTheSeparators) {
   EXPECT_EQ(List()[0].substr(0, 21), "\"id, with comma\",1,2,");
 }
 
+// An empty point id survives Save as with either filter: between TABs it is written as two
+// quotes, which read back as the empty field. Every other line stays as it was.
+TEST_F(FileRoad, AnEmptyPointIdSurvivesSaveAsWithEitherFilter) {
+  const Records records{",45.5,10.25", "P2,1,2", ",-3,4"};
+  Open(",45.5,10.25\nP2,1,2\n\"\",-3,4\n", fmPNE);
+  ASSERT_EQ(List(), records);
+  const std::string commas = Save(1);
+  const std::string tabs = Save(2);
+  EXPECT_EQ(ReadFile(commas), ",45.5,10.25\nP2,1,2\n,-3,4\n");
+  EXPECT_EQ(ReadFile(tabs), "\"\"\t45.5\t10.25\nP2\t1\t2\n\"\"\t-3\t4\n");
+  for (const std::string& path : {commas, tabs}) {
+    OpenPath(path, fmPNE);
+    EXPECT_EQ(List(), records) << path;
+  }
+  // With results, every saved line still splits into the fields of its record.
+  Compute();
+  const std::string saved = ReadFile(Save(2));
+  size_t start = 0;
+  for (const std::string& record : List()) {
+    const size_t end = saved.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(SplitDelimited(saved.substr(start, end - start), ',', '"'),
+              SplitDelimited(record, ',', '"'));
+    start = end + 1;
+  }
+  EXPECT_EQ(start, saved.size());
+}
+
 TEST_F(FileRoad, ASaveThatFailsSaysSoAndKeepsTheRecords) {
   Open("1,2\n", fmNE);
   const std::string panel = form->stbMain->Panel(1).Text;
@@ -276,6 +333,38 @@ TEST_F(FileRoad, ASaveThatFailsSaysSoAndKeepsTheRecords) {
   EXPECT_EQ(form->stbMain->Panel(1).Text, panel);
   EXPECT_EQ(List(), Records{"1,2"});
   EXPECT_TRUE(form->DataLoaded);
+}
+
+// A save that cannot be written whole (here the file-size limit, as a full disk) says so and
+// leaves the old file byte for byte, with no temporary file beside it.
+TEST_F(FileRoad, AFailedSaveKeepsTheOldFileWhole) {
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += std::to_string(i % 90) + ".125,100.25\n";
+  Open(lines, fmNE);
+  TempDir target;
+  const std::string name = target.File("results.csv");
+  const std::string old = "earlier results,1,2\n";
+  WriteFile(name, old);
+  for (const int filter : {1, 2}) {
+    const auto run = testsupport::RunInChild(
+        [&] {
+          FakeDialogs dialogs;
+          dialogs.SaveFile = name;
+          dialogs.SaveFilter = filter;
+          messages.Messages.clear();
+          form->mnuFileSaveas->trigger();
+          return messages.Messages ==
+                         Records{
+                             "File handling error occurred. Details: EInOutError/Disk write "
+                             "error"}
+                     ? 0
+                     : 1;
+        },
+        4096);
+    EXPECT_EQ(run.status, 0) << filter;
+    EXPECT_EQ(ReadFile(name), old) << filter;
+    EXPECT_EQ(testsupport::FolderNames(target.Path()), Records{"results.csv"}) << filter;
+  }
 }
 
 TEST_F(FileRoad, ComputeInFileModeComputesEveryRecordWithTheSplineWindow) {
@@ -419,6 +508,19 @@ TEST_F(FileRoad, RecordsWithHeightsShowTheirResultsOnlyAfterACompute) {
   EXPECT_EQ(form->txtEllHi->Text(), "60");
   EXPECT_EQ(form->txtMslHi->Text(), f[4]);
   EXPECT_EQ(Cell(5, 3), f[4]);
+}
+
+// An absurd line costs memory in proportion to the file's size, not a string for each of its
+// fields: the reading counts the fields and keeps only those a record takes.
+TEST_F(FileRoad, ALongLineCostsAtMostThreeTimesTheFile) {
+  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident memory means little here";
+  const std::string path = dir.File("commas.txt");
+  const std::string file = "\"a\"" + std::string(16 << 20, ',') + "\n1,2\n";
+  WriteFile(path, file);
+  const long long growth = testsupport::PeakMemoryGrowth([&] { OpenPath(path, fmNE); });
+  EXPECT_EQ(List(), Records{"1,2"});
+  EXPECT_LE(growth, 3 * static_cast<long long>(file.size()))
+      << growth / (1 << 20) << " MiB for a file of 16 MiB";
 }
 
 TEST_F(FileRoad, BinaryAndHugeLinesAreReadWithoutTrouble) {

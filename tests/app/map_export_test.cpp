@@ -18,6 +18,8 @@
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/fake_dialogs.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/process_limits.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -241,13 +243,16 @@ TEST_F(MapExport, CancelWritesNothingAndLeavesTheMapAsItWas) {
 }
 
 TEST_F(MapExport, AFileThatCannotBeWrittenIsReportedByTheDefaultHandler) {
+  testsupport::MakeSpecialFile(folder.File("fifo"), testsupport::SpecialFile::Fifo);
   const struct {
     std::string name, error;
   } cases[] = {
       {folder.Path() + "/no such folder/map.jpg", "Unable to create file \"" + folder.Path() +
                                                       "/no such folder/map.jpg\": No such file "
                                                       "or directory"},
-      {"/dev/full", "Unable to write file \"/dev/full\": No space left on device"},
+      // Not a file to replace (and a FIFO without a reader would wait for ever).
+      {folder.File("fifo"),
+       "Unable to create file \"" + folder.File("fifo") + "\": Permission denied"},
   };
   for (const auto& c : cases) {
     testsupport::MessageRecorder messages;
@@ -255,6 +260,23 @@ TEST_F(MapExport, AFileThatCannotBeWrittenIsReportedByTheDefaultHandler) {
     EXPECT_EQ(messages.Errors, std::vector<std::string>{c.error});
     EXPECT_EQ(messages.ErrorCaptions, std::vector<std::string>{"Quorvane v1.05"});
   }
+}
+
+// An image that cannot be written whole (here the file-size limit, as a full disk) is reported
+// and leaves the old file byte for byte, with no temporary file beside it.
+TEST_F(MapExport, AFailedWriteKeepsTheOldFileWhole) {
+  const std::string name = folder.File("map.jpg");
+  const std::string old(3000, 'o');
+  testsupport::WriteFile(name, old);
+  testsupport::MessageRecorder messages;
+  {
+    testsupport::ScopedFileSizeLimit limit(4096);
+    Export(name);
+  }
+  EXPECT_EQ(messages.Errors,
+            std::vector<std::string>{"Unable to write file \"" + name + "\": File too large"});
+  EXPECT_TRUE(ReadFile(name) == old) << "the old file changed";
+  EXPECT_EQ(testsupport::FolderNames(folder.Path()), std::vector<std::string>{"map.jpg"});
 }
 
 }  // namespace

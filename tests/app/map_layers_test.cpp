@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/core/exceptions.h"
 #include "tests/app/map_fixture.h"
 #include "tests/support/bundle_fixture.h"
+#include "tests/support/process_limits.h"
+#include "tests/support/special_files.h"
 
 namespace {
 
@@ -14,6 +17,7 @@ using maptest::MapFixture;
 using maptest::PixelOf;
 
 using Polyline = std::vector<std::pair<float, float>>;
+constexpr float kMaxSingle = std::numeric_limits<float>::max();
 
 class WorldMapReader : public MapFixture {
  protected:
@@ -49,6 +53,7 @@ TEST_F(WorldMapReader, OnePolylinePerLineOfTwoOrMoreFields) {
       {"four tokens", "10 20 0 5,11 21 0", {{{0, 0}, {11, 21}}}},
       {"a word as height", "10 20 abc,11 21 0", {{{10, 20}, {11, 21}}}},
       {"signs and exponents", "-179.5 -45.25 0,1e1 2.5E+1 0", {{{-179.5f, -45.25f}, {10, 25}}}},
+      {"beyond the single range", "1e300 -1e300 0,1 2 3", {{{kMaxSingle, -kMaxSingle}, {1, 2}}}},
       {"quoted fields", "\"10 20 0\",\"11 21 \"\"x\"\"\"", {{{10, 20}, {11, 21}}}},
       {"empty line and a single field add nothing", "\n10 20 0\n   \n", {}},
       {"every line end",
@@ -66,6 +71,37 @@ TEST_F(WorldMapReader, OnePolylinePerLineOfTwoOrMoreFields) {
 TEST_F(WorldMapReader, AMissingFileRaisesAnInputOutputError) {
   EXPECT_THROW(form->ReadWorldMap(coastlines), EInOutError);
   EXPECT_TRUE(coastlines.empty());
+}
+
+TEST_F(WorldMapReader, OnlyARegularFileIsRead) {
+  for (const auto kind : testsupport::AllSpecialFiles()) {
+    testsupport::MakeSpecialFile(bundle.ResourcesPath() + "resources/wm.csv", kind);
+    try {
+      form->ReadWorldMap(coastlines);
+      ADD_FAILURE() << Name(kind) << " was read";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "Access denied") << Name(kind);
+    }
+    EXPECT_TRUE(coastlines.empty());
+  }
+}
+
+// An absurd line costs its vertices, 8 bytes each as the map holds them, and little more: no
+// field is kept as a string.
+TEST_F(WorldMapReader, ALongLineCostsItsVerticesAndLittleMore) {
+  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident memory means little here";
+  const size_t size = 16 << 20;
+  bundle.WriteResource("resources/wm.csv", "1 2 3" + std::string(size, ',') + "4 5 6\n");
+  const long long growth = testsupport::PeakMemoryGrowth([&] { form->ReadWorldMap(coastlines); });
+  ASSERT_EQ(coastlines.size(), 1u);
+  const TPolygonArray& polyline = *coastlines[0];
+  ASSERT_EQ(polyline.Points.size(), size + 1);
+  EXPECT_EQ(polyline.Points.front().X, 1);
+  EXPECT_EQ(polyline.Points.back().Y, 5);
+  const long long vertices = 8LL * static_cast<long long>(size + 1);
+  EXPECT_LE(growth, vertices + 3LL * static_cast<long long>(size + 10))
+      << growth / (1 << 20) << " MiB for a line of 16 MiB, " << vertices / (1 << 20)
+      << " MiB of them the vertices";
 }
 
 TEST_F(WorldMapReader, ABadNumberRaisesAndKeepsTheEarlierPolylines) {

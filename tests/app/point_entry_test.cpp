@@ -128,6 +128,21 @@ TEST_F(PointEntry, TextsTestedAndConverted) {
       EXPECT_EQ(e.Message(), "Invalid input angle.");
     }
   }
+  // Parts that each fit a double but sum past it: no finite angle.
+  const std::string huge = "179" + std::string(306, '0');  // 1.79e308
+  for (const std::string& overflow :
+       {huge + " 17" + std::string(307, '0'), "-" + huge + " 1" + std::string(308, '0'),
+        "17976" + std::string(304, '0') + " 0 1" + std::string(308, '0')}) {
+    EXPECT_TRUE(form->IsValidEntry(overflow));
+    try {
+      form->ExtractAngleNumber(overflow);
+      ADD_FAILURE() << "converted " << overflow.substr(0, 8);
+    } catch (const EConvertError&) {
+      ADD_FAILURE() << "wrong error for " << overflow.substr(0, 8);
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Invalid input angle.");
+    }
+  }
   for (const std::string invalid : {"", "   ", ".", "1-2", "abc", "-1-2"}) {
     EXPECT_FALSE(form->IsValidEntry(invalid)) << "'" << invalid << "'";
   }

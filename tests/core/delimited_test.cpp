@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,19 @@ TEST_P(SplitDelimitedTest, GivesTheFields) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, SplitDelimitedTest, testing::ValuesIn(kCases));
+
+// Keeping fewer fields counts the same fields and keeps the first of them, for every line above.
+TEST_P(SplitDelimitedTest, KeepsTheFirstFieldsAndCountsThemAll) {
+  const SplitCase& c = GetParam();
+  for (size_t keep = 0; keep <= c.expected.size() + 1; ++keep) {
+    Fields fields = {"stale"};
+    EXPECT_EQ(SplitDelimited(c.line, c.delimiter, '"', fields, keep), c.expected.size())
+        << c.name << ", keep " << keep;
+    const Fields first(c.expected.begin(),
+                       c.expected.begin() + static_cast<long>(std::min(keep, c.expected.size())));
+    EXPECT_EQ(fields, first) << c.name << ", keep " << keep;
+  }
+}
 
 TEST(SplitDelimited, ReusesTheListItIsGiven) {
   Fields fields = {"old", "values", "here"};

@@ -1,15 +1,24 @@
 #include "platform/core/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "tests/support/process_limits.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using testsupport::AllSpecialFiles;
+using testsupport::MakeSpecialFile;
+using testsupport::SpecialFile;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 using Lines = std::vector<std::string>;
@@ -72,6 +81,35 @@ TEST(TTextReader, MissingFileRaisesFileNotFound) {
   EXPECT_THROW(TTextReader reader(dir.Path()), EInOutError);  // a folder is no text file
 }
 
+// Devices, FIFOs and sockets never end (or never start): both readers refuse them at once, a
+// FIFO also while a writer holds it open.
+TEST(TTextReader, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  for (const SpecialFile kind : AllSpecialFiles()) {
+    const std::string path = dir.File("special" + std::to_string(static_cast<int>(kind)));
+    MakeSpecialFile(path, kind);
+    const int writer = kind == SpecialFile::Fifo ? ::open(path.c_str(), O_RDWR) : -1;
+    try {
+      TTextReader reader(path);
+      ADD_FAILURE() << Name(kind) << " was opened";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "Access denied") << Name(kind);
+      EXPECT_EQ(e.ErrorCode, 5) << Name(kind);
+    }
+    try {
+      TFileStream stream(path);
+      ADD_FAILURE() << Name(kind) << " was opened";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Unable to open file \"" + path + "\"") << Name(kind);
+    }
+    if (writer >= 0) ::close(writer);
+  }
+  // Without a writer, opening a FIFO would wait for one.
+  MakeSpecialFile(dir.File("lonely-fifo"), SpecialFile::Fifo);
+  EXPECT_THROW(TTextReader reader(dir.File("lonely-fifo")), EInOutError);
+  EXPECT_THROW(TFileStream stream(dir.File("lonely-fifo")), EFOpenError);
+}
+
 TEST(TTextWriter, WritesAndReportsFolderErrors) {
   TempDir dir;
   {
@@ -90,14 +128,73 @@ TEST(TTextWriter, WritesAndReportsFolderErrors) {
   EXPECT_THROW(TTextWriter writer(dir.Path()), EInOutError);
 }
 
-TEST(TTextWriter, FullDiskIsAnInOutError) {
-  TTextWriter writer("/dev/full");
-  EXPECT_THROW(
-      {
-        writer.Write(std::string(100000, 'x'));
-        writer.Close();
+// A write that fails part-way (here the file-size limit, as a full disk) leaves the old file
+// byte for byte and no temporary file behind.
+TEST(TTextWriter, AFailedWriteKeepsTheOldFileWhole) {
+  TempDir dir;
+  std::string old;
+  for (int i = 0; i < 100; ++i) old += "old result " + std::to_string(i) + "\n";
+  WriteFile(dir.File("out.txt"), old);
+  const auto run = testsupport::RunInChild(
+      [&] {
+        try {
+          TTextWriter writer(dir.File("out.txt"));
+          for (int i = 0; i < 10000; ++i) writer.Write("a new line that does not fit\n");
+          writer.Close();
+        } catch (const EInOutError& e) {
+          return e.Message() == "Disk write error" && e.ErrorCode == 101 ? 0 : 2;
+        }
+        return 1;
       },
-      EInOutError);
+      16384);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(testsupport::ReadFile(dir.File("out.txt")) == old) << "the old file changed";
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), Lines{"out.txt"});
+  // A writer that goes without Close leaves the old file too.
+  {
+    TTextWriter writer(dir.File("out.txt"));
+    writer.Write("unfinished\n");
+  }
+  EXPECT_TRUE(testsupport::ReadFile(dir.File("out.txt")) == old) << "the old file changed";
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), Lines{"out.txt"});
+}
+
+TEST(TTextWriter, AWholeFileReplacesTheOldOneAndKeepsItsPermissionsAndLinks) {
+  TempDir dir;
+  WriteFile(dir.File("out.txt"), "old\n");
+  std::filesystem::permissions(dir.File("out.txt"), std::filesystem::perms(0640));
+  std::filesystem::create_symlink("out.txt", dir.File("link.txt"));
+  TTextWriter writer(dir.File("link.txt"));
+  writer.Write("new\n");
+  writer.Close();
+  EXPECT_EQ(testsupport::ReadFile(dir.File("out.txt")), "new\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
+  EXPECT_EQ(std::filesystem::status(dir.File("out.txt")).permissions(),
+            std::filesystem::perms(0640));
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), (Lines{"link.txt", "out.txt"}));
+}
+
+// A folder, FIFO or socket in the target's place is never replaced, nor written (a FIFO without
+// a reader would wait for ever).
+TEST(TTextWriter, OnlyARegularFileIsReplaced) {
+  TempDir dir;
+  for (const SpecialFile kind : {SpecialFile::Fifo, SpecialFile::Socket}) {
+    const std::string path = dir.File("special" + std::to_string(static_cast<int>(kind)));
+    MakeSpecialFile(path, kind);
+    try {
+      TTextWriter writer(path);
+      ADD_FAILURE() << Name(kind) << " was opened";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "Access denied") << Name(kind);
+    }
+    EXPECT_FALSE(std::filesystem::is_regular_file(path)) << Name(kind);
+  }
+  if (::geteuid() != 0) {  // root may write any file
+    WriteFile(dir.File("read-only.txt"), "keep\n");
+    std::filesystem::permissions(dir.File("read-only.txt"), std::filesystem::perms(0444));
+    EXPECT_THROW(TTextWriter writer(dir.File("read-only.txt")), EInOutError);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("read-only.txt")), "keep\n");
+  }
 }
 
 TEST(TFileStream, ReadsBytesAndNamesAMissingFile) {

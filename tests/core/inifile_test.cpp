@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/exceptions.h"
+#include "tests/support/process_limits.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -61,6 +65,30 @@ TEST(TIniFile, CreatesMissingFoldersAndWritesAtOnce) {
   TIniFile ini(path);
   ini.WriteString("UNIX", "ResourcesPath", "/r/");
   EXPECT_EQ(ReadFile(path), "[UNIX]\nResourcesPath=/r/\n");
+}
+
+// A settings file that cannot be written whole (here the file-size limit, as a full disk) keeps
+// every section it had.
+TEST(TIniFile, AFailedWriteKeepsTheOldFileWhole) {
+  TempDir dir;
+  std::string old;
+  for (int i = 0; i < 50; ++i)
+    old += "[S" + std::to_string(i) + "]\nKey=" + std::string(60, 'v') + "\n";
+  WriteFile(dir.File("q.conf"), old);
+  const auto run = testsupport::RunInChild(
+      [&] {
+        TIniFile ini(dir.File("q.conf"));
+        try {
+          ini.WriteString("UNIX", "ResourcesPath", std::string(8000, 'r'));
+        } catch (const EFCreateError&) {
+          return 0;
+        }
+        return 1;
+      },
+      4096);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(ReadFile(dir.File("q.conf")) == old) << "the old file changed";
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), std::vector<std::string>{"q.conf"});
 }
 
 TEST(TIniFile, ReportsAFileItCannotWrite) {

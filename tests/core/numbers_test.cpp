@@ -122,6 +122,38 @@ TEST_P(NumbersTest, FormatWritesFixedPointRightAligned) {
   EXPECT_THROW(Format("%d", 1), EConvertError);
 }
 
+TEST(ToSingle, SaturatesBeyondTheSingleRange) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double in;
+    float out;
+  } cases[] = {{1.5, 1.5f},
+               {-2.25, -2.25f},
+               {1e-300, 0.0f},
+               {double(kMax), kMax},
+               {1e39, kMax},
+               {-1e300, -kMax},
+               {1.7976931348623157e308, kMax},
+               {kInf, kMax},
+               {-kInf, -kMax}};
+  for (const auto& c : cases) EXPECT_EQ(ToSingle(c.in), c.out) << c.in;
+  EXPECT_TRUE(std::isnan(ToSingle(std::numeric_limits<double>::quiet_NaN())));
+}
+
+// Every byte of the text is written: the largest values with the most decimals the format takes.
+TEST_P(NumbersTest, FormatWritesEveryDigitOfLongTexts) {
+  for (const double v : {1e308, -1.7976931348623157e308, 0.5}) {
+    const std::string text = Format("%.999f", v);
+    const std::string expected = FloatToStrF(v, ffFixed, 400, 18);
+    ASSERT_EQ(text.substr(0, expected.size()), expected) << v;
+    const size_t point = text.find(DefaultFormatSettings.DecimalSeparator);
+    ASSERT_NE(point, std::string::npos) << v;
+    EXPECT_EQ(text.size() - point - 1, 999u) << v;
+    EXPECT_EQ(text.find_first_not_of("0123456789", point + 1), std::string::npos) << v;
+  }
+}
+
 TEST_P(NumbersTest, FloatToStrFFixedHasThreeDecimalsAndNoPadding) {
   const struct {
     double value;

@@ -18,12 +18,17 @@
 #include "models/egm2008_full_grid.h"
 #include "platform/core/exceptions.h"
 #include "tests/models/egm2008_test_support.h"
+#include "tests/support/process_limits.h"
+#include "tests/support/special_files.h"
 
 namespace {
 
 using namespace egm2008test;
+using testsupport::AllSpecialFiles;
 using testsupport::GridHeaderBytes;
+using testsupport::MakeSpecialFile;
 using testsupport::NodePosition;
+using testsupport::SpecialFile;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -167,6 +172,9 @@ TEST(Egm2008GridFile, AShortFileFailsConstruction) {
 // A grid whose values do not fit in memory fails construction with the constructor's own error.
 // The file is sparse (no disk used); the process's address space is capped in a child.
 TEST(Egm2008GridFile, AGridPastTheMemoryFailsConstruction) {
+  if (testsupport::UnderAddressSanitizer()) {
+    GTEST_SKIP() << "the sanitizer's shadow memory does not fit the capped address space";
+  }
   const GridHeader big{10, 8641, 17280, 1.0 / 48, 1.0 / 48};  // 600 MB of values
   GridBundle bundle;
   bundle.WriteBytes(GridHeaderBytes(big));
@@ -209,8 +217,11 @@ TEST(Egm2008GridFile, AHeaderThatBreaksTheGeometryFailsConstruction) {
       {10, 1 + 180 * (1 << 20), 360 * (1 << 20), 1.0 / (1 << 20), 1.0 / (1 << 20)},
   };
   for (const GridHeader& h : cases) {
-    const int64_t values = h.RowCount() * h.ColCount();
-    const int64_t bodyBytes = values > 0 && values < 1000000 ? 4 * values : 65536;
+    // Counts past 32 bits give a product past 64 bits.
+    int64_t values = 0;
+    const bool small = !__builtin_mul_overflow(h.RowCount(), h.ColCount(), &values) && values > 0 &&
+                       values < 1000000;
+    const int64_t bodyBytes = small ? 4 * values : 65536;
     GridBundle bundle;
     bundle.WriteBytes(GridHeaderBytes(h) + std::string(bodyBytes, '\0'));
     ExpectConstructionFails(Describe(h));
@@ -239,6 +250,21 @@ TEST(Egm2008GridFile, AMissingFileRaisesTheOpenErrorNamingThePath) {
   } catch (const EFOpenError& e) {
     EXPECT_STREQ(e.ClassName(), "EFOpenError");
     EXPECT_NE(e.Message().find(path), std::string::npos) << e.Message();
+  }
+}
+
+// A device, FIFO or socket in the grid's place fails at once with the open error, never waits
+// for data.
+TEST(Egm2008GridFile, OnlyARegularFileIsRead) {
+  for (const SpecialFile kind : AllSpecialFiles()) {
+    GridBundle bundle;
+    MakeSpecialFile(bundle.GridPath(), kind);
+    try {
+      TEGM2008FullGrid grid;
+      ADD_FAILURE() << Name(kind) << ": the grid loaded";
+    } catch (const EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Unable to open file \"" + bundle.GridPath() + "\"") << Name(kind);
+    }
   }
 }
 

@@ -14,14 +14,19 @@
 #include "tests/support/comma_locale.h"
 #include "tests/support/egm96_files.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/process_limits.h"
+#include "tests/support/special_files.h"
 
 namespace {
 
+using testsupport::AllSpecialFiles;
 using testsupport::BundleFixture;
 using testsupport::CoefficientLine;
 using testsupport::CorrcoefText;
 using testsupport::Egm96Text;
+using testsupport::MakeSpecialFile;
 using testsupport::MessageRecorder;
+using testsupport::SpecialFile;
 using testsupport::WriteEgm96Files;
 
 constexpr double kJ2 = 0.00108262982131;
@@ -242,6 +247,42 @@ TEST_F(EGM96Model, AMissingPotentialFileLeavesTheCorrectionsAlone) {
   EXPECT_EQ(messages.Messages, std::vector<std::string>{kFileNotFound});
   EXPECT_TRUE(model->CoefC.Items == TDoubleArray65341{}.Items);
   EXPECT_NEAR(At(*model, -33, 151), 1.0, 1e-15);
+}
+
+// A device, FIFO or socket in a coefficient file's place is reported at once, like a file that
+// cannot be opened.
+TEST_F(EGM96Model, AFileThatIsNotARegularFileIsReportedAtOnce) {
+  const std::string accessDenied =
+      "Exception class name = EInOutError\rException message = Access denied";
+  for (const SpecialFile kind : AllSpecialFiles()) {
+    for (const char* name : {"geoids/corrcoef", "geoids/egm96"}) {
+      SCOPED_TRACE(std::string(Name(kind)) + " as " + name);
+      WriteEgm96Files(bundle, {{0, 0, 153, 0}}, kPotential);
+      MakeSpecialFile(bundle.ResourcesPath() + name, kind);
+      messages.Messages.clear();
+      const auto model = Create();
+      EXPECT_EQ(messages.Messages, std::vector<std::string>{accessDenied});
+      EXPECT_EQ(model->CorrC[1], std::string(name) == "geoids/egm96" ? 153 : 0);
+      EXPECT_TRUE(model->CoefC.Items == TDoubleArray65341{}.Items);
+      std::filesystem::remove(bundle.ResourcesPath() + name);
+    }
+  }
+}
+
+// An absurd line costs memory in proportion to its size, not a string for each of its fields.
+TEST_F(EGM96Model, ALongLineCostsAtMostThreeTimesItsSize) {
+  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident memory means little here";
+  std::string line;
+  for (size_t i = 0; i < (8u << 20); ++i) line += "1\t";
+  WriteEgm96Files(bundle, {{0, 0, 153, 0}}, kPotential);
+  bundle.WriteResource("geoids/corrcoef", line + "\n" + CorrcoefText({{0, 0, 153, 0}}));
+  const long long size = static_cast<long long>(line.size());
+  line = std::string();
+  std::unique_ptr<TEGM96Undulation> model;
+  const long long growth = testsupport::PeakMemoryGrowth([&] { model = Create(); });
+  EXPECT_EQ(model->CorrC[1], 153);
+  EXPECT_LE(growth, 3 * size + static_cast<long long>(sizeof(TEGM96Undulation)))
+      << growth / (1 << 20) << " MiB for a line of " << size / (1 << 20) << " MiB";
 }
 
 // Reading the process's own memory from address 0 fails with EIO once the file is open.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -23,5 +24,8 @@ class TempDir {
 // Writes `bytes` to a file, creating missing folders.
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 }  // namespace testsupport

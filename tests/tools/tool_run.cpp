@@ -2,9 +2,7 @@
 
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
 
 namespace testsupport {
@@ -25,15 +23,6 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& args
   const int raw = std::system(command.c_str());
   if (raw == -1 || !WIFEXITED(raw)) throw std::runtime_error("cannot run " + command);
   return {WEXITSTATUS(raw), ReadFile(dir.File("err"))};
-}
-
-std::vector<std::string> FolderNames(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace testsupport

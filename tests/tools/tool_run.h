@@ -15,7 +15,4 @@ struct ToolRun {
 
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args);
 
-// The names in a folder, sorted.
-std::vector<std::string> FolderNames(const std::string& folder);
-
 }  // namespace testsupport

@@ -1,0 +1,57 @@
+// Limits for a piece of a test that the test process itself must not have (in a forked child or
+// for a while), and the memory a piece of a test costs.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <functional>
+
+namespace testsupport {
+
+struct ChildRun {
+  int status = -1;                // the body's result; -1 when the child died otherwise
+  long long peakGrowthBytes = 0;  // the child's peak resident memory above its start
+};
+
+// Runs `body` in a forked child and waits for it. With `maxFileBytes` of 0 or more no file may
+// grow past that size: SIGXFSZ is ignored, so such a write fails with EFBIG, as on a full disk.
+// The child ends with _exit, never running the test process's exit handlers.
+ChildRun RunInChild(const std::function<int()>& body, off_t maxFileBytes = -1);
+
+// Lowers this process's file-size limit while it lives, with SIGXFSZ ignored: for code that
+// cannot run in a forked child, such as Qt's painting of large images, whose worker threads do
+// not survive a fork.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(off_t maxFileBytes);
+  ~ScopedFileSizeLimit();
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+// The peak resident memory that `body` adds to this process, in bytes: the kernel's high-water
+// mark, reset to the current size before `body` runs.
+long long PeakMemoryGrowth(const std::function<void()>& body);
+
+// Whether the tests run under AddressSanitizer, whose shadow memory and quarantine make limits
+// on the address space and figures of resident memory meaningless.
+constexpr bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+}  // namespace testsupport
