@@ -510,10 +510,10 @@ TEST_F(FileRoad, RecordsWithHeightsShowTheirResultsOnlyAfterACompute) {
   EXPECT_EQ(Cell(5, 3), f[4]);
 }
 
+#if !QUORVANE_UNDER_ASAN
 // An absurd line costs memory in proportion to the file's size, not a string for each of its
 // fields: the reading counts the fields and keeps only those a record takes.
 TEST_F(FileRoad, ALongLineCostsAtMostThreeTimesTheFile) {
-  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident memory means little here";
   const std::string path = dir.File("commas.txt");
   const std::string file = "\"a\"" + std::string(16 << 20, ',') + "\n1,2\n";
   WriteFile(path, file);
@@ -522,6 +522,7 @@ TEST_F(FileRoad, ALongLineCostsAtMostThreeTimesTheFile) {
   EXPECT_LE(growth, 3 * static_cast<long long>(file.size()))
       << growth / (1 << 20) << " MiB for a file of 16 MiB";
 }
+#endif
 
 TEST_F(FileRoad, BinaryAndHugeLinesAreReadWithoutTrouble) {
   std::string binary;

@@ -86,10 +86,10 @@ TEST_F(WorldMapReader, OnlyARegularFileIsRead) {
   }
 }
 
+#if !QUORVANE_UNDER_ASAN
 // An absurd line costs its vertices, 8 bytes each as the map holds them, and little more: no
 // field is kept as a string.
 TEST_F(WorldMapReader, ALongLineCostsItsVerticesAndLittleMore) {
-  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident memory means little here";
   const size_t size = 16 << 20;
   bundle.WriteResource("resources/wm.csv", "1 2 3" + std::string(size, ',') + "4 5 6\n");
   const long long growth = testsupport::PeakMemoryGrowth([&] { form->ReadWorldMap(coastlines); });
@@ -103,6 +103,7 @@ TEST_F(WorldMapReader, ALongLineCostsItsVerticesAndLittleMore) {
       << growth / (1 << 20) << " MiB for a line of 16 MiB, " << vertices / (1 << 20)
       << " MiB of them the vertices";
 }
+#endif
 
 TEST_F(WorldMapReader, ABadNumberRaisesAndKeepsTheEarlierPolylines) {
   for (const char* bad : {"x 2 3,4 5 6", "1 2 3,4 y 6", "1 2 3,4 5e 6"}) {

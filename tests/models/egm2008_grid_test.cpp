@@ -169,12 +169,10 @@ TEST(Egm2008GridFile, AShortFileFailsConstruction) {
   }
 }
 
+#if !QUORVANE_UNDER_ASAN
 // A grid whose values do not fit in memory fails construction with the constructor's own error.
 // The file is sparse (no disk used); the process's address space is capped in a child.
 TEST(Egm2008GridFile, AGridPastTheMemoryFailsConstruction) {
-  if (testsupport::UnderAddressSanitizer()) {
-    GTEST_SKIP() << "the sanitizer's shadow memory does not fit the capped address space";
-  }
   const GridHeader big{10, 8641, 17280, 1.0 / 48, 1.0 / 48};  // 600 MB of values
   GridBundle bundle;
   bundle.WriteBytes(GridHeaderBytes(big));
@@ -192,6 +190,7 @@ TEST(Egm2008GridFile, AGridPastTheMemoryFailsConstruction) {
   };
   EXPECT_EXIT(loadWithLittleMemory(), testing::ExitedWithCode(0), "");
 }
+#endif
 
 TEST(Egm2008GridFile, AHeaderThatBreaksTheGeometryFailsConstruction) {
   const GridHeader cases[] = {

@@ -269,9 +269,9 @@ TEST_F(EGM96Model, AFileThatIsNotARegularFileIsReportedAtOnce) {
   }
 }
 
+#if !QUORVANE_UNDER_ASAN
 // An absurd line costs memory in proportion to its size, not a string for each of its fields.
 TEST_F(EGM96Model, ALongLineCostsAtMostThreeTimesItsSize) {
-  if (testsupport::UnderAddressSanitizer()) GTEST_SKIP() << "resident memory means little here";
   std::string line;
   for (size_t i = 0; i < (8u << 20); ++i) line += "1\t";
   WriteEgm96Files(bundle, {{0, 0, 153, 0}}, kPotential);
@@ -284,6 +284,7 @@ TEST_F(EGM96Model, ALongLineCostsAtMostThreeTimesItsSize) {
   EXPECT_LE(growth, 3 * size + static_cast<long long>(sizeof(TEGM96Undulation)))
       << growth / (1 << 20) << " MiB for a line of " << size / (1 << 20) << " MiB";
 }
+#endif
 
 // Reading the process's own memory from address 0 fails with EIO once the file is open.
 TEST_F(EGM96Model, AReadErrorIsReportedOnceAndKeepsWhatWasRead) {

@@ -38,20 +38,17 @@ class ScopedFileSizeLimit {
 // mark, reset to the current size before `body` runs.
 long long PeakMemoryGrowth(const std::function<void()>& body);
 
-// Whether the tests run under AddressSanitizer, whose shadow memory and quarantine make limits
-// on the address space and figures of resident memory meaningless.
-constexpr bool UnderAddressSanitizer() {
+}  // namespace testsupport
+
+// Tests of resident memory or of a capped address space are left out of AddressSanitizer builds,
+// whose shadow memory and quarantine make those figures meaningless: `#if !QUORVANE_UNDER_ASAN`.
 #if defined(__SANITIZE_ADDRESS__)
-  return true;
+#define QUORVANE_UNDER_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-  return true;
-#else
-  return false;
+#define QUORVANE_UNDER_ASAN 1
 #endif
-#else
-  return false;
 #endif
-}
-
-}  // namespace testsupport
+#ifndef QUORVANE_UNDER_ASAN
+#define QUORVANE_UNDER_ASAN 0
+#endif
