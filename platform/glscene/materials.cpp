@@ -1,5 +1,7 @@
 #include "platform/glscene/materials.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageReader>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
@@ -11,6 +13,7 @@
 #include <regex>
 
 #include "platform/core/exceptions.h"
+#include "platform/core/files.h"
 #include "platform/core/parallel.h"
 
 #ifndef GL_COMPRESSED_RGB_S3TC_DXT1_EXT
@@ -248,11 +251,29 @@ void MakeTexturePicture(const QImage& picture, float gamma, TGLTextureCompressio
 TGLTexturePicture TGLTexture::PreparePicture(const std::string& fileName, float imageGamma,
                                              TGLTextureCompression compression) {
   TGLTexturePicture prepared{fileName, imageGamma, compression, {}, {}, {}, {}};
-  QImageReader reader(QString::fromStdString(fileName));
+  const std::string cannotRead = "Cannot read the picture \"" + fileName + "\": ";
+  // The file's bytes through the byte stream, which takes regular files only: a FIFO or a
+  // device in the picture's place would block or never end.
+  QByteArray bytes;
+  try {
+    TFileStream stream(fileName);
+    const int64_t size = stream.Size();
+    if (size < 0 || size > (int64_t{1} << 30)) {
+      prepared.Error = cannotRead + "too large.";
+      return prepared;
+    }
+    bytes.resize(static_cast<qsizetype>(size));
+    bytes.resize(static_cast<qsizetype>(stream.Read(bytes.data(), size)));
+  } catch (const Exception& e) {
+    prepared.Error = cannotRead + e.Message() + ".";
+    return prepared;
+  }
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
   const QImage image = reader.read();
   if (image.isNull()) {
-    prepared.Error =
-        "Cannot read the picture \"" + fileName + "\": " + reader.errorString().toStdString() + ".";
+    prepared.Error = cannotRead + reader.errorString().toStdString() + ".";
     return prepared;
   }
   MakeTexturePicture(image, imageGamma, compression, prepared);

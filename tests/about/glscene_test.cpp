@@ -18,6 +18,7 @@
 #include "platform/glscene/scene.h"
 #include "platform/glscene/vectorgeometry.h"
 #include "platform/glscene/viewer.h"
+#include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -387,6 +388,28 @@ TEST(Texture, AnUnreadableFileRaisesNamingItAndKeepsTheOldPicture) {
     EXPECT_NE(e.Message().find(dir.File("bad.jpg")), std::string::npos) << e.Message();
   }
   EXPECT_EQ(texture.Picture().width(), 4);
+}
+
+// A FIFO or a device in the picture's place is refused at once, like a file that is no picture:
+// read, it would block or never end.
+TEST(Texture, AFileThatIsNotARegularFileRaisesAtOnce) {
+  for (const testsupport::SpecialFile kind : testsupport::AllSpecialFiles()) {
+    testsupport::TempDir dir;
+    const std::string path = dir.File("special.jpg");
+    testsupport::MakeSpecialFile(path, kind);
+    TGLTexture texture;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+      texture.LoadFromFile(path);
+      ADD_FAILURE() << testsupport::Name(kind) << ": no exception";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find("Cannot read the picture \"" + path + "\""), std::string::npos)
+          << testsupport::Name(kind) << ": " << e.Message();
+    }
+    EXPECT_LT(clock.elapsed(), 2000) << testsupport::Name(kind);
+    EXPECT_FALSE(texture.HasPicture()) << testsupport::Name(kind);
+  }
 }
 
 TEST(MaterialLibrary, FindsMaterialsByName) {
