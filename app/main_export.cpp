@@ -1,6 +1,5 @@
 // The map's right-click command: the whole world as one JPEG image at grid resolution.
-#include <QBuffer>
-#include <QByteArray>
+#include <QIODevice>
 #include <QImageWriter>
 #include <cstring>
 #include <string>
@@ -9,6 +8,30 @@
 #include "models/egm2008_full_grid.h"
 #include "platform/core/exceptions.h"
 #include "platform/core/files.h"
+
+namespace {
+
+// Hands the encoder's bytes straight to the file that replaces the target, so the whole image
+// is never held in memory a second time.
+class TReplacementDevice : public QIODevice {
+ public:
+  explicit TReplacementDevice(TReplacementFile& file) : file_(file) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+  int Error() const { return error_; }  // the errno value of the first failed write, or 0
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (error_ == 0) error_ = file_.Write(data, static_cast<size_t>(size));
+    return error_ == 0 ? size : -1;
+  }
+
+ private:
+  TReplacementFile& file_;
+  int error_ = 0;
+};
+
+}  // namespace
 
 void TfrmMain::SaveFullGeoidSpectralImage(TObject*) {
   if (!SaveDialog2.Execute()) return;
@@ -29,18 +52,17 @@ void TfrmMain::SaveFullGeoidSpectralImage(TObject*) {
   if (const int e = file.Create(name); e != 0) {
     throw EFCreateError("Unable to create file \"" + name + "\": " + std::strerror(e));
   }
-  QBuffer encoded;
-  encoded.open(QIODevice::WriteOnly);
-  QImageWriter writer(&encoded, "jpeg");
+  TReplacementDevice device(file);
+  QImageWriter writer(&device, "jpeg");
   writer.setQuality(75);
   writer.setProgressiveScanWrite(false);
   writer.setOptimizedWrite(false);
-  if (!writer.write(WorkMapBmp->Image())) {
+  const bool written = writer.write(WorkMapBmp->Image());
+  int e = device.Error();
+  if (!written && e == 0) {
     throw EStreamError("Unable to write file \"" + name +
                        "\": " + writer.errorString().toStdString());
   }
-  const QByteArray& bytes = encoded.data();
-  int e = file.Write(bytes.constData(), static_cast<size_t>(bytes.size()));
   if (e == 0) e = file.Commit();
   if (e != 0) throw EStreamError("Unable to write file \"" + name + "\": " + std::strerror(e));
 }
