@@ -7,8 +7,6 @@
 // Missing coefficients are 0.
 //
 //   egm96_to_gravity EGM96 CORRCOEF OUTPUT.egm.cof
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -16,19 +14,18 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tools/tool.h"
+
 namespace {
+
+using tool::Failure;
 
 static_assert(std::endian::native == std::endian::little, "written in the host's byte order");
 
 constexpr int kDegree = 360;
-
-struct Failure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 struct Coefficients {
   std::vector<double> c, s;  // indexed by n(n+1)/2 + m
@@ -95,23 +92,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: egm96_to_gravity EGM96 CORRCOEF OUTPUT.egm.cof\n");
     return 2;
   }
-  const std::string output = argv[3];
-  const std::string temp = output + ".partial";
-  try {
+  return tool::Run("egm96_to_gravity", [&] {
     std::string out = "EGM1996A";
     AppendSet(out, Read(argv[1], 6));
     AppendSet(out, Read(argv[2], 4));
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file) throw Failure("cannot write " + temp);
-    if (std::rename(temp.c_str(), output.c_str()) != 0) {
-      throw Failure("cannot rename " + temp + ": " + std::strerror(errno));
-    }
-  } catch (const std::exception& e) {
-    std::remove(temp.c_str());
-    std::fprintf(stderr, "egm96_to_gravity: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    tool::Output file(argv[3]);
+    file.Write(out.data(), out.size());
+    file.Commit();
+  });
 }

@@ -8,9 +8,6 @@
 //
 // The output is written under a temporary name beside OUTPUT and renamed over it when complete;
 // a failure prints one line naming the reason and leaves OUTPUT as it was.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -23,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool.h"
+
 namespace {
 
-struct Failure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using tool::Failure;
 
 template <typename T>
 T ReadBigEndian(const unsigned char* p) {
@@ -167,19 +164,7 @@ std::vector<ColumnWeights> LongitudeWeights(const Source& s, const Target& t) {
   return cols;
 }
 
-void WriteAll(int fd, const std::vector<unsigned char>& bytes, const std::string& path) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Failure("cannot write " + path + ": " + std::strerror(errno));
-    }
-    done += static_cast<size_t>(n);
-  }
-}
-
-void Convert(const Source& s, const Target& t, int fd, const std::string& tempPath) {
+void Convert(const Source& s, const Target& t, tool::Output& out) {
   const std::vector<ColumnWeights> colWeights = LongitudeWeights(s, t);
   const int64_t rowCount = t.latRows + 2 * t.border;
   const int64_t colCount = t.lonSteps + 2 * t.border + 1;
@@ -191,7 +176,7 @@ void Convert(const Source& s, const Target& t, int fd, const std::string& tempPa
   AppendBigEndian(buffer, static_cast<int32_t>(t.lonSteps));
   AppendBigEndian(buffer, t.stepMinutes / 60);
   AppendBigEndian(buffer, t.stepMinutes / 60);
-  WriteAll(fd, buffer, tempPath);
+  out.Write(buffer.data(), buffer.size());
 
   std::vector<double> latRow;
   std::vector<float> core(static_cast<size_t>(t.lonSteps));
@@ -212,7 +197,7 @@ void Convert(const Source& s, const Target& t, int fd, const std::string& tempPa
       if (m < 0) m += t.lonSteps;
       AppendBigEndian(buffer, core[m]);
     }
-    WriteAll(fd, buffer, tempPath);
+    out.Write(buffer.data(), buffer.size());
   }
 }
 
@@ -258,33 +243,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string input = argv[1], output = argv[2];
-  std::string temp;
-  try {
+  return tool::Run("gtx_to_grid", [&] {
     const Target target = MakeTarget(argc > 3 ? ParseNumber(argv[3], "step") : 2.5,
                                      argc > 4 ? ParseNumber(argv[4], "border") : 10);
     const Source source = ReadGtx(input);
-    temp = output + ".partial-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-      temp.clear();
-      throw Failure("cannot create a file beside " + output + ": " + std::strerror(errno));
-    }
-    try {
-      Convert(source, target, fd, temp);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    if (::fchmod(fd, 0644) != 0 || ::close(fd) != 0) {
-      throw Failure("cannot write " + temp + ": " + std::strerror(errno));
-    }
-    if (std::rename(temp.c_str(), output.c_str()) != 0) {
-      throw Failure("cannot rename " + temp + " to " + output + ": " + std::strerror(errno));
-    }
-  } catch (const std::exception& e) {
-    if (!temp.empty()) std::remove(temp.c_str());
-    std::fprintf(stderr, "gtx_to_grid: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    tool::Output out(output);
+    Convert(source, target, out);
+    out.Commit();
+  });
 }

@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool.h"
+
 namespace {
 
-struct Failure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+using tool::Failure;
 
 struct Vertex {
   double lon, lat;
@@ -166,26 +165,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: topojson_to_wm INPUT.json OUTPUT [OBJECT]\n");
     return 2;
   }
-  const QString input = QString::fromLocal8Bit(argv[1]), output = QString::fromLocal8Bit(argv[2]);
-  try {
+  const QString input = QString::fromLocal8Bit(argv[1]);
+  return tool::Run("topojson_to_wm", [&] {
     QFile in(input);
     if (!in.open(QIODevice::ReadOnly)) {
       throw Failure("cannot open " + input.toStdString() + ": " + in.errorString().toStdString());
     }
     const std::string text =
         Convert(in.readAll(), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString("land"));
-    // Written under a temporary name, renamed over the target only when complete.
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !out.commit()) {
-      throw Failure("cannot write " + output.toStdString() + ": " +
-                    out.errorString().toStdString());
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "topojson_to_wm: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    tool::Output out(argv[2]);
+    out.Write(text.data(), text.size());
+    out.Commit();
+  });
 }
