@@ -250,7 +250,7 @@ void MakeTexturePicture(const QImage& picture, float gamma, TGLTextureCompressio
 
 TGLTexturePicture TGLTexture::PreparePicture(const std::string& fileName, float imageGamma,
                                              TGLTextureCompression compression) {
-  TGLTexturePicture prepared{fileName, imageGamma, compression, {}, {}, {}, {}};
+  TGLTexturePicture prepared;
   const std::string cannotRead = "Cannot read the picture \"" + fileName + "\": ";
   // The file's bytes through the byte stream, which takes regular files only: a FIFO or a
   // device in the picture's place would block or never end.

@@ -26,9 +26,6 @@ struct TGLHandle {
 // A picture made ready as a texture: the work of loading one that needs no OpenGL, so that it
 // may run on any thread before the texture takes it.
 struct TGLTexturePicture {
-  std::string FileName;
-  float ImageGamma = 1;
-  TGLTextureCompression Compression = tcNone;
   QSize Size;
   QImage Picture;  // 24-bit, gamma applied; without compression only
   std::vector<std::vector<uint8_t>> Levels;
