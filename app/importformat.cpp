@@ -23,9 +23,10 @@ constexpr TDataOrderEntry kDataOrders[] = {
     {"P  N  E  Z", fmPNEZ},
 };
 
-// The first kPreviewLines lines of the file (ends LF, CR LF or a lone CR), each cut to
-// kPreviewLineLength bytes without splitting a UTF-8 character. The file is read in chunks up
-// to the end of the last line shown, however long its lines are; memory stays bounded.
+// The first kPreviewLines lines of the file (ends LF, CR LF or a lone CR; a byte-order mark at
+// the start is no text), each cut to kPreviewLineLength bytes without splitting a UTF-8
+// character. The file is read in chunks up to the end of the last line shown, however long its
+// lines are; memory stays bounded.
 std::string PreviewText(TFileStream& file) {
   constexpr size_t kMaxLines = TfrmSpecFormat::kPreviewLines;
   constexpr size_t kMaxLength = TfrmSpecFormat::kPreviewLineLength;
@@ -47,11 +48,15 @@ std::string PreviewText(TFileStream& file) {
     ++lines;
   };
   std::vector<char> chunk(1 << 16);
+  bool first = true;
   while (lines < kMaxLines) {
     const auto n = static_cast<size_t>(file.Read(chunk.data(), static_cast<int64_t>(chunk.size())));
     if (n == 0) break;
     const char* p = chunk.data();
     const char* const end = p + n;
+    // The import skips a byte-order mark; the preview does not show it either.
+    if (first && HasByteOrderMark(p, n)) p += kByteOrderMarkSize;
+    first = false;
     while (p < end && lines < kMaxLines) {
       if (afterCr) {
         afterCr = false;

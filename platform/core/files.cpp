@@ -79,6 +79,12 @@ bool TTextReader::Fill() {
   pos_ = 0;
   end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   if (end_ == 0 && std::ferror(file_)) RaiseInOutError(EIO, false);
+  if (atStart_) {
+    // A UTF-8 byte-order mark (spreadsheets write one) starts the file, not its first line.
+    atStart_ = false;
+    if (HasByteOrderMark(buffer_.data(), end_)) pos_ = kByteOrderMarkSize;
+    return Fill();
+  }
   return end_ > 0;
 }
 

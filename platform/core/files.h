@@ -11,9 +11,17 @@
 // Builds the EInOutError of an errno value ("File not found", "Access denied", ...).
 [[noreturn]] void RaiseInOutError(int errnoValue, bool writing);
 
+// The UTF-8 byte-order mark (EF BB BF) that some programs write at the start of a text file. It
+// is no data: text readers skip it there, and only there.
+inline constexpr size_t kByteOrderMarkSize = 3;
+inline bool HasByteOrderMark(const char* bytes, size_t size) {
+  return size >= kByteOrderMarkSize && bytes[0] == '\xEF' && bytes[1] == '\xBB' &&
+         bytes[2] == '\xBF';
+}
+
 // Reads a text file line by line. Lines end at LF, CR LF or a lone CR; the last line needs no
-// end. Bytes are taken as they are. Only regular files are read: a folder, device, FIFO or
-// socket raises "Access denied" at once.
+// end. Bytes are taken as they are, but for a byte-order mark at the start of the file. Only
+// regular files are read: a folder, device, FIFO or socket raises "Access denied" at once.
 class TTextReader {
  public:
   explicit TTextReader(const std::string& fileName);  // raises EInOutError
@@ -33,6 +41,7 @@ class TTextReader {
   std::vector<char> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;
+  bool atStart_ = true;
 };
 
 // A file that takes the place of its target only once it is whole: it is written to a temporary

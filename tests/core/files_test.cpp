@@ -59,6 +59,32 @@ TEST(TTextReader, ReadsEveryKindOfLineEnd) {
   }
 }
 
+// A spreadsheet's "CSV UTF-8" begins with a byte-order mark: it is no data, and is skipped only
+// as the file's first three bytes.
+TEST(TTextReader, SkipsAByteOrderMarkAtTheStartOnly) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"before the first line", bom + "12.5,100.25\n1,2\n", {"12.5,100.25", "1,2"}},
+      {"alone", bom, {}},
+      {"before an empty line", bom + "\r\nx", {"", "x"}},
+      {"before a line longer than the buffer",
+       bom + std::string(70000, 'x'),
+       {std::string(70000, 'x')}},
+      {"twice: the second is data", bom + bom + "x", {bom + "x"}},
+      {"further on", "x\n" + bom + "y", {"x", bom + "y"}},
+      {"cut short", "\xEF\xBB" + std::string("x"), {"\xEF\xBBx"}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    WriteFile(dir.File("f.txt"), c.bytes);
+    EXPECT_TRUE(ReadAll(dir.File("f.txt")) == c.lines) << c.name;
+  }
+}
+
 TEST(TTextReader, ReadsLinesLongerThanItsBuffer) {
   TempDir dir;
   const std::string longLine(200000, 'x');
