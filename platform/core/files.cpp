@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <new>
 
 #include "platform/core/exceptions.h"
 
@@ -26,6 +27,10 @@ void RaiseInOutError(int e, bool writing) {
     case EMFILE:
     case ENFILE:
       throw EInOutError(4, "Too many open files");
+    case ENAMETOOLONG:
+      throw EInOutError(3, "File name too long");
+    case ELOOP:
+      throw EInOutError(3, "Too many levels of symbolic links");
     default:
       if (writing) throw EInOutError(101, "Disk write error");
       throw EInOutError(100, "Disk read error");
@@ -140,18 +145,39 @@ void TTextReader::Close() {
 namespace {
 
 // The temporary file's name: hidden, beside the target, named after it (cut so that the name
-// stays within the file system's limit), with a suffix that no other writer uses.
-std::string TemporaryName(const std::string& target, unsigned attempt) {
-  const size_t slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string base = target.substr(slash == std::string::npos ? 0 : slash + 1, 200);
+// stays within the file system's limit), with a suffix that no other writer uses. It is opened
+// relative to the folder, so a target path near the system's limit does not push it past.
+std::string TemporaryName(const std::string& name, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   const unsigned long long stamp =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   char suffix[48];
   std::snprintf(suffix, sizeof suffix, ".%d-%llx-%x-%u", static_cast<int>(::getpid()),
                 stamp & 0xffffffffULL, counter++, attempt);
-  return folder + "." + base + suffix;
+  return "." + name.substr(0, 200) + suffix;
+}
+
+// Follows `path` through its links to the file they finally name, which need not exist yet: a
+// link to a file still to be made names that file. Answers 0, or the errno value (ELOOP for a
+// loop).
+int FollowLinks(std::string& path) {
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    if (hops == 40) return ELOOP;  // the kernel's own limit
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return errno;
+    if (static_cast<size_t>(n) == link.size()) continue;  // it changed meanwhile: read it again
+    link.resize(static_cast<size_t>(n));
+    const size_t slash = path.find_last_of('/');
+    if (link.empty() || link[0] == '/' || slash == std::string::npos) {
+      path = link;
+    } else {
+      path = path.substr(0, slash + 1) + link;
+    }
+  }
 }
 
 }  // namespace
@@ -161,36 +187,62 @@ TReplacementFile::~TReplacementFile() { Discard(); }
 void TReplacementFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty() && folder_ >= 0) ::unlinkat(folder_, temporary_.c_str(), 0);
   temporary_.clear();
+  if (folder_ >= 0) ::close(folder_);
+  folder_ = -1;
+  inPlace_ = false;
+  pending_.clear();
+  pending_.shrink_to_fit();
 }
 
 int TReplacementFile::Create(const std::string& target) {
   Discard();
-  // A link is followed, so the file it names is replaced and the link stays.
-  target_ = target;
-  if (char* real = ::realpath(target.c_str(), nullptr)) {
-    target_ = real;
-    std::free(real);
-  }
+  // A link is followed, so the file it names is replaced (or made) and the link stays.
+  std::string path = target;
+  if (const int e = FollowLinks(path); e != 0) return e;
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  name_ = slash == std::string::npos ? path : path.substr(slash + 1);
   struct stat st;
-  const bool exists = ::stat(target_.c_str(), &st) == 0;
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return errno;
   if (exists) {
     // Renaming over a folder, a device or a FIFO would destroy it; none of them is a file.
     if (!S_ISREG(st.st_mode)) return EACCES;
     // A file the user may not write is not replaced either.
-    if (::access(target_.c_str(), W_OK) != 0) return errno;
+    if (::access(path.c_str(), W_OK) != 0) return errno;
   }
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = TemporaryName(target_, attempt);
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) return errno;
+  int e = EEXIST;
+  for (unsigned attempt = 0; attempt < 100 && e == EEXIST; ++attempt) {
+    const std::string name = TemporaryName(name_, attempt);
+    fd_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       temporary_ = name;
-      break;
+      e = 0;
+    } else {
+      e = errno;
     }
-    if (errno != EEXIST) return errno;
   }
-  if (fd_ < 0) return EEXIST;
+  if (e != 0) {
+    // A folder where no file may be made (no write permission, or immutable) still lets the
+    // user write a file of it that exists: that file is written in place, at the commit.
+    if (exists && (e == EACCES || e == EPERM)) {
+      fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      struct stat opened;
+      if (fd_ >= 0 && ::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode)) {
+        inPlace_ = true;
+        return 0;
+      }
+      e = fd_ >= 0 ? EACCES : errno;
+    }
+    Discard();
+    return e;
+  }
   if (exists) {
     // The new file keeps the old one's permissions, and its owner where the system allows.
     [[maybe_unused]] const int ownerKept = ::fchown(fd_, st.st_uid, st.st_gid);
@@ -202,6 +254,19 @@ int TReplacementFile::Create(const std::string& target) {
 int TReplacementFile::Write(const void* data, size_t size) {
   if (fd_ < 0) return EBADF;
   const char* p = static_cast<const char*>(data);
+  if (inPlace_) {
+    // Held until the commit: a writer that stops early leaves the old file as it was.
+    try {
+      pending_.append(p, size);
+    } catch (const std::bad_alloc&) {
+      return ENOMEM;
+    }
+    return 0;
+  }
+  return WriteAll(p, size);
+}
+
+int TReplacementFile::WriteAll(const char* p, size_t size) {
   while (size > 0) {
     const ssize_t r = ::write(fd_, p, size);
     if (r < 0) {
@@ -214,20 +279,32 @@ int TReplacementFile::Write(const void* data, size_t size) {
   return 0;
 }
 
+int TReplacementFile::CommitInPlace() {
+  const off_t size = static_cast<off_t>(pending_.size());
+  // Space for the whole file is taken first where the file system can: a full disk then
+  // refuses before a byte of the old file is overwritten.
+  if (size > 0 && ::fallocate(fd_, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+    return errno;
+  }
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return errno;
+  if (const int e = WriteAll(pending_.data(), pending_.size()); e != 0) return e;
+  if (::ftruncate(fd_, size) != 0) return errno;
+  return 0;
+}
+
 int TReplacementFile::Commit() {
   if (fd_ < 0) return EBADF;
-  int e = 0;
+  int e = inPlace_ ? CommitInPlace() : 0;
   // Data the disk has not taken yet may still fail to arrive: only a synced file replaces.
-  if (::fsync(fd_) != 0) e = errno;
+  if (e == 0 && ::fsync(fd_) != 0) e = errno;
   if (::close(fd_) != 0 && e == 0) e = errno;
   fd_ = -1;
-  if (e == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) e = errno;
-  if (e != 0) {
-    Discard();
-    return e;
+  if (e == 0 && !inPlace_ && ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+    e = errno;
   }
-  temporary_.clear();
-  return 0;
+  if (e == 0) temporary_.clear();
+  Discard();
+  return e;
 }
 
 TTextWriter::TTextWriter(const std::string& fileName) {

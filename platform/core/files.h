@@ -48,7 +48,10 @@ class TTextReader {
 // file in the target's folder, which Commit syncs, closes and renames over the target. Until
 // then the target is untouched (a full disk never costs the old file), and the temporary file is
 // removed on any failure and when the object goes without a Commit. A target that exists must
-// be a regular file the user may write; it keeps its permissions. Each call answers 0 or the
+// be a regular file the user may write; it keeps its permissions. A link is followed to the file
+// it names, which is made when it does not exist yet. Where the folder lets no file be made but
+// the target exists and may be written, the data is held until Commit writes it into the target
+// in place (after reserving the space, where the file system can). Each call answers 0 or the
 // errno value of its failure.
 class TReplacementFile {
  public:
@@ -63,9 +66,14 @@ class TReplacementFile {
 
  private:
   void Discard();
-  std::string target_;
-  std::string temporary_;
+  int WriteAll(const char* data, size_t size);
+  int CommitInPlace();
+  int folder_ = -1;        // the target's folder, which both names are relative to
+  std::string name_;       // the target's name in it
+  std::string temporary_;  // the temporary file's name in it
   int fd_ = -1;
+  bool inPlace_ = false;
+  std::string pending_;  // in place: the data until the commit
 };
 
 // Creates (or replaces) a text file and writes to it. The file replaces an existing one only when

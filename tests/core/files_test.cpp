@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -215,11 +216,112 @@ TEST(TTextWriter, OnlyARegularFileIsReplaced) {
     }
     EXPECT_FALSE(std::filesystem::is_regular_file(path)) << Name(kind);
   }
-  if (::geteuid() != 0) {  // root may write any file
-    WriteFile(dir.File("read-only.txt"), "keep\n");
-    std::filesystem::permissions(dir.File("read-only.txt"), std::filesystem::perms(0444));
-    EXPECT_THROW(TTextWriter writer(dir.File("read-only.txt")), EInOutError);
-    EXPECT_EQ(testsupport::ReadFile(dir.File("read-only.txt")), "keep\n");
+  // A file the user may not write (root, who may write any, gives root up for this).
+  WriteFile(dir.File("read-only.txt"), "keep\n");
+  std::filesystem::permissions(dir.File("read-only.txt"), std::filesystem::perms(0444));
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0777));
+  const auto run = testsupport::RunInChildWithoutRoot([&] {
+    try {
+      TTextWriter writer(dir.File("read-only.txt"));
+    } catch (const EInOutError& e) {
+      return e.Message() == "Access denied" ? 0 : 2;
+    }
+    return 1;
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(testsupport::ReadFile(dir.File("read-only.txt")), "keep\n");
+}
+
+// A link whose file does not exist yet makes that file, through a chain of links too, and
+// stays a link; a loop of links is refused.
+TEST(TTextWriter, ALinkToAFileNotMadeYetMakesThatFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("results"));
+  std::filesystem::create_symlink("results/new.txt", dir.File("link.txt"));
+  std::filesystem::create_symlink(dir.File("link.txt"), dir.File("chain.txt"));
+  TTextWriter writer(dir.File("chain.txt"));
+  writer.Write("new\n");
+  writer.Close();
+  EXPECT_EQ(testsupport::ReadFile(dir.File("results/new.txt")), "new\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("chain.txt")));
+  EXPECT_EQ(testsupport::FolderNames(dir.File("results")), Lines{"new.txt"});
+
+  std::filesystem::create_symlink("loop-b", dir.File("loop-a"));
+  std::filesystem::create_symlink("loop-a", dir.File("loop-b"));
+  try {
+    TTextWriter loop(dir.File("loop-a"));
+    ADD_FAILURE() << "a loop of links was opened";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "Too many levels of symbolic links");
+  }
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()),
+            (Lines{"chain.txt", "link.txt", "loop-a", "loop-b", "results"}));
+}
+
+// In a folder where no file may be made, a file that may be written is written in place; a
+// new file is refused there. Space for the new content is taken before the old is overwritten,
+// so a full disk (here the file-size limit) still keeps the old file.
+TEST(TTextWriter, AFolderWhereNoFileMayBeMadeHasItsFilesWrittenInPlace) {
+  TempDir dir;
+  const std::string locked = dir.File("locked");
+  const std::string old = "an old result that is longer than the new one\n";
+  WriteFile(locked + "/out.txt", old);
+  std::filesystem::permissions(locked + "/out.txt", std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(locked, std::filesystem::perms(0555));
+  auto save = [&](const std::string& name, const std::string& text) {
+    try {
+      TTextWriter writer(locked + "/" + name);
+      writer.Write(text);
+      writer.Close();
+    } catch (const EInOutError& e) {
+      return e.Message();
+    }
+    return std::string("saved");
+  };
+  const auto full = testsupport::RunInChildWithoutRoot(
+      [&] { return save("out.txt", std::string(8192, 'x')) == "Disk write error" ? 0 : 1; }, 4096);
+  const std::string fullContent = testsupport::ReadFile(locked + "/out.txt");
+  const auto run = testsupport::RunInChildWithoutRoot([&] {
+    if (save("out.txt", "new\n") != "saved") return 1;
+    return save("new.txt", "new\n") == "Access denied" ? 0 : 2;
+  });
+  std::filesystem::permissions(locked, std::filesystem::perms(0755));
+  EXPECT_EQ(full.status, 0);
+  EXPECT_TRUE(fullContent == old) << "the old file changed on a full disk";
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(testsupport::ReadFile(locked + "/out.txt"), "new\n");
+  EXPECT_EQ(testsupport::FolderNames(locked), Lines{"out.txt"});
+}
+
+// A target whose path is within a few bytes of the system's limit saves; past the limit the
+// message says why.
+TEST(TTextWriter, PathsUpToTheSystemsLimitSave) {
+  TempDir dir;
+  for (const size_t length : {4080, 4090, 4095}) {
+    std::string path = dir.File(std::to_string(length));
+    while (path.size() + 1 + 255 < length) path += "/" + std::string(200, 'd');
+    std::filesystem::create_directories(path);
+    path += "/" + std::string(length - path.size() - 1, 'f');
+    ASSERT_EQ(path.size(), length);
+    try {
+      TTextWriter writer(path);
+      writer.Write("saved\n");
+      writer.Close();
+    } catch (const EInOutError& e) {
+      ADD_FAILURE() << length << ": " << e.Message();
+    }
+    EXPECT_EQ(testsupport::ReadFile(path), "saved\n") << length;
+  }
+  for (const std::string& path :
+       {dir.File(std::string(4096, 'p')), dir.File(std::string(256, 'n'))}) {
+    try {
+      TTextWriter writer(path);
+      ADD_FAILURE() << path.size() << " bytes were opened";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "File name too long") << path.size();
+    }
   }
 }
 

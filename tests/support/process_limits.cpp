@@ -1,5 +1,6 @@
 #include "tests/support/process_limits.h"
 
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +79,34 @@ ChildRun RunInChild(const std::function<int()>& body, off_t maxFileBytes) {
   }
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   return run;
+}
+
+ChildRun RunInChildWithoutRoot(const std::function<int()>& body, off_t maxFileBytes) {
+  return RunInChild(
+      [&] {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+          return 124;
+        }
+        return body();
+      },
+      maxFileBytes);
+}
+
+void LimitAddressSpaceGrowth(long long bytes) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long long kib = 0;
+  while (status >> key) {
+    if (key == "VmSize:") {
+      status >> kib;
+      break;
+    }
+  }
+  const rlim_t limit = static_cast<rlim_t>(kib * 1024 + bytes);
+  rlimit r{limit, limit};
+  ::setrlimit(RLIMIT_AS, &r);
 }
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(off_t maxFileBytes) {

@@ -19,6 +19,15 @@ struct ChildRun {
 // The child ends with _exit, never running the test process's exit handlers.
 ChildRun RunInChild(const std::function<int()>& body, off_t maxFileBytes = -1);
 
+// Runs `body` as RunInChild does, as an ordinary user: a child of root first gives root up (for
+// the user nobody), so that permissions bind it as they bind anyone else. Files the child is
+// to reach must lie in folders that everyone may search.
+ChildRun RunInChildWithoutRoot(const std::function<int()>& body, off_t maxFileBytes = -1);
+
+// Lets this process's address space grow by at most `bytes` from now on, so that an allocation
+// past that fails as on a machine out of memory. For forked children (RunInChild).
+void LimitAddressSpaceGrowth(long long bytes);
+
 // Lowers this process's file-size limit while it lives, with SIGXFSZ ignored: for code that
 // cannot run in a forked child, such as Qt's painting of large images, whose worker threads do
 // not survive a fork.
