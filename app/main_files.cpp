@@ -36,6 +36,15 @@ void TfrmMain::mnuFileOpenClick(TObject*) {
   frmSpecFormat->ShowModal();
 
   const TFileFormat layout = frmSpecFormat->DataOrder;
+  // A file that breaks off part-way (a read error, no memory left for its records or their
+  // rows) is reported and counts as refused: half a file is no file, and Save as must not
+  // write it as if it were whole.
+  auto refuse = [this] {
+    PointList->clear();
+    PointList->shrink_to_fit();
+    DataLoaded = false;
+    PointGrid->ClearContents();
+  };
   if (frmSpecFormat->ImportAccepted) {
     try {
       TTextReader reader(fileName);
@@ -47,9 +56,7 @@ void TfrmMain::mnuFileOpenClick(TObject*) {
       }
       reader.Close();
     } catch (...) {
-      // A file that breaks off part-way gives no records at all: half a file is no file.
-      PointList->clear();
-      PointList->shrink_to_fit();
+      refuse();
       throw;
     }
     // Taken exactly when it gave records; a trailing empty line no longer refuses a file.
@@ -58,11 +65,18 @@ void TfrmMain::mnuFileOpenClick(TObject*) {
   PointGrid->ClearContents();
 
   if (DataLoaded) {
+    const TFileFormat shownFormat = PointGrid->FileFormat;
+    PointGrid->FileFormat = layout;
+    try {
+      PointGrid->SetRowStrings(*PointList);
+    } catch (...) {
+      PointGrid->FileFormat = shownFormat;
+      refuse();
+      throw;
+    }
     CrossVisible = true;
     CurrentIndex = 0;
-    PointGrid->FileFormat = layout;
     FileFormat = layout;
-    PointGrid->SetRowStrings(*PointList);
     const TPoint2D p = FillLatLong(layout, CurrentIndex);
     PlaceCrossAt(p);
     DataMode = dmFile;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -243,6 +244,74 @@ TEST_F(FileRoad, OnlyARegularFileIsOpened) {
   }
 }
 
+// A spreadsheet's "CSV UTF-8" begins with a byte-order mark: such a file imports exactly the
+// records it imports without one, in every column order, and the preview does not show it.
+TEST_F(FileRoad, AByteOrderMarkChangesNothingThatIsImported) {
+  const struct {
+    TFileFormat order;
+    std::string lines;
+  } cases[] = {
+      {fmNE, "12.5,100.25\n-3,4\n"},
+      {fmNEZ, "12.5 100.25 10\n"},
+      {fmPNE, "A1,12.5,100.25\n"},
+      {fmPNEZ, "7,1,2,3\n"},
+  };
+  for (const auto& c : cases) {
+    Open(c.lines, c.order);
+    const Records plain = List();
+    const std::string preview = frmSpecFormat->Memo1->Text();
+    ASSERT_FALSE(plain.empty()) << c.lines;
+    Open("\xEF\xBB\xBF" + c.lines, c.order);
+    EXPECT_EQ(List(), plain) << c.lines;
+    EXPECT_TRUE(form->DataLoaded) << c.lines;
+    EXPECT_EQ(frmSpecFormat->Memo1->Text(), preview) << c.lines;
+  }
+}
+
+// A file that breaks off while it is read (a read error; no memory left for a huge file) is
+// reported and counts as refused: nothing of it stays for Save as, and the table is emptied.
+TEST_F(FileRoad, AFileThatBreaksOffWhileReadIsRefusedWhole) {
+  Open("1,2\n3,4\n", fmNE);
+  // The preview reads the file; the import then meets a read error at once.
+  const std::string link = dir.File("swapped.txt");
+  WriteFile(dir.File("good.txt"), "5,6\n");
+  std::filesystem::create_symlink(dir.File("good.txt"), link);
+  {
+    MessageRecorder errors;
+    FakeDialogs dialogs;
+    dialogs.OpenFile = link;
+    QTimer::singleShot(0, frmSpecFormat, [&] {
+      std::filesystem::remove(link);
+      std::filesystem::create_symlink("/proc/self/mem", link);
+      frmSpecFormat->cmdImport->click();
+    });
+    form->mnuFileOpen->trigger();
+    EXPECT_EQ(errors.Errors, Records{"Disk read error"});
+  }
+  EXPECT_FALSE(form->DataLoaded);
+  EXPECT_TRUE(List().empty());
+  EXPECT_EQ(Cell(1, 2), "");
+  EXPECT_EQ(form->FileFormat, fmNE);
+#if !QUORVANE_UNDER_ASAN
+  // Out of memory part-way through a file of two million points.
+  Open("1,2\n3,4\n", fmNE);
+  std::string big;
+  for (int i = 0; i < 2'000'000; ++i) big += "1,2\n";
+  const std::string bigPath = dir.File("big.txt");
+  WriteFile(bigPath, big);
+  big = std::string();
+  const auto run = testsupport::RunInChild([&] {
+    testsupport::LimitAddressSpaceGrowth(64 << 20);
+    MessageRecorder errors;
+    OpenPath(bigPath, fmNE);
+    if (errors.Errors != Records{"Out of memory"}) return 1;
+    if (form->DataLoaded || !List().empty()) return 2;
+    return Cell(1, 2).empty() ? 0 : 3;
+  });
+  EXPECT_EQ(run.status, 0);
+#endif
+}
+
 TEST_F(FileRoad, NextAndPreviousStopAtTheEnds) {
   Open("1,10\n2,20\n3,30\n", fmNE);
   form->cmdPrevClick(nullptr);
@@ -365,6 +434,42 @@ TEST_F(FileRoad, AFailedSaveKeepsTheOldFileWhole) {
     EXPECT_EQ(ReadFile(name), old) << filter;
     EXPECT_EQ(testsupport::FolderNames(target.Path()), Records{"results.csv"}) << filter;
   }
+}
+
+// Save as through a link to a file not made yet makes that file and leaves the link; in a
+// folder where no file may be made, an existing results file is written in place.
+TEST_F(FileRoad, SaveAsFollowsLinksAndWritesInPlaceWhereNoFileMayBeMade) {
+  Open("1,2\n", fmNE);
+  TempDir target;
+  std::filesystem::create_directory(target.File("results"));
+  std::filesystem::create_symlink("results/new.csv", target.File("link.csv"));
+  {
+    FakeDialogs dialogs;
+    dialogs.SaveFile = target.File("link.csv");
+    form->mnuFileSaveas->trigger();
+  }
+  EXPECT_EQ(ReadFile(target.File("results/new.csv")), "1,2\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(target.File("link.csv")));
+
+  const std::string locked = target.File("locked");
+  WriteFile(locked + "/out.csv", "earlier results,1,2\n");
+  std::filesystem::permissions(locked + "/out.csv", std::filesystem::perms(0666));
+  std::filesystem::permissions(target.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(locked, std::filesystem::perms(0555));
+  const auto run = testsupport::RunInChildWithoutRoot([&] {
+    FakeDialogs dialogs;
+    dialogs.SaveFile = locked + "/out.csv";
+    messages.Messages.clear();
+    form->mnuFileSaveas->trigger();
+    return messages.Messages ==
+                   Records{"File : " + locked + "/out.csv has been saved successfully."}
+               ? 0
+               : 1;
+  });
+  std::filesystem::permissions(locked, std::filesystem::perms(0755));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ReadFile(locked + "/out.csv"), "1,2\n");
+  EXPECT_EQ(testsupport::FolderNames(locked), Records{"out.csv"});
 }
 
 TEST_F(FileRoad, ComputeInFileModeComputesEveryRecordWithTheSplineWindow) {
