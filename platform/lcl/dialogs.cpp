@@ -1,11 +1,54 @@
 #include "platform/lcl/dialogs.h"
 
+#include <ftw.h>
+#include <unistd.h>
+
 #include <QFileDialog>
+#include <QSettings>
 #include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/lcl/application.h"
 
 namespace {
+
+// Qt's file dialog keeps its history, last folder and view in Qt's own user settings
+// (QtProject.conf in the configuration folder) and reads them back the next time. The program
+// keeps nothing between runs but its own settings file, so Qt's settings live in a folder of
+// this run only, which goes when the program ends. (Removed with plain system calls: Qt may be
+// gone by then.)
+class RunOnlyQtSettings {
+ public:
+  RunOnlyQtSettings() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvane-qt-XXXXXX";
+    if (::mkdtemp(folder.data())) {
+      folder_ = folder;
+    } else {
+      folder = "/dev/null";  // nowhere: Qt's writes fail quietly and nothing is kept
+    }
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+      QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(folder));
+    }
+  }
+  ~RunOnlyQtSettings() {
+    if (folder_.empty()) return;
+    ::nftw(
+        folder_.c_str(),
+        [](const char* path, const struct stat*, int, struct FTW*) {
+          ::remove(path);
+          return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
+  }
+  RunOnlyQtSettings(const RunOnlyQtSettings&) = delete;
+  RunOnlyQtSettings& operator=(const RunOnlyQtSettings&) = delete;
+
+ private:
+  std::string folder_;
+};
 
 // "a|*.x;*.X|b|*.y" becomes the Qt filters "a (*.x *.X)" and "b (*.y)".
 QStringList QtFilters(const std::string& filter) {
@@ -23,6 +66,7 @@ QStringList QtFilters(const std::string& filter) {
 }
 
 bool RunQtDialog(TFileDialog& d, bool save) {
+  static const RunOnlyQtSettings qtSettings;
   QFileDialog dialog(nullptr, QString::fromStdString(d.Title));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
