@@ -176,6 +176,27 @@ TEST_F(AboutRender, AnimatesWhileShown) {
 
 enum class CloseWay { MenuLeft, MenuRight, MenuMiddle, Escape, CloseBox };
 
+// The way's own name, for the test names and for gtest's messages.
+void PrintTo(CloseWay way, std::ostream* out) {
+  switch (way) {
+    case CloseWay::MenuLeft:
+      *out << "MenuLeft";
+      return;
+    case CloseWay::MenuRight:
+      *out << "MenuRight";
+      return;
+    case CloseWay::MenuMiddle:
+      *out << "MenuMiddle";
+      return;
+    case CloseWay::Escape:
+      *out << "Escape";
+      return;
+    case CloseWay::CloseBox:
+      *out << "CloseBox";
+      return;
+  }
+}
+
 class AboutClosing : public AboutRender, public ::testing::WithParamInterface<CloseWay> {
  protected:
   void CloseBy(CloseWay way) {
@@ -242,7 +263,8 @@ TEST_P(AboutClosing, ClosesHidesAndStopsTheViewAndClockAndReopensAsLeft) {
 INSTANTIATE_TEST_SUITE_P(EveryWay, AboutClosing,
                          ::testing::Values(CloseWay::MenuLeft, CloseWay::MenuRight,
                                            CloseWay::MenuMiddle, CloseWay::Escape,
-                                           CloseWay::CloseBox));
+                                           CloseWay::CloseBox),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(AboutRender, AClickOutsideTheMenuDoesNotClose) {
   Create();

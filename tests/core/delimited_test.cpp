@@ -57,6 +57,16 @@ const SplitCase kCases[] = {
     {"quoted number in tab file", "\"2\"\t0", '\t', {"2", "0"}},
 };
 
+// gtest's messages name the case rather than dump its bytes.
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
+
+// Test names allow letters, digits and '_' only.
+std::string CaseName(const testing::TestParamInfo<SplitCase>& info) {
+  std::string name = info.param.name;
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+}
+
 class SplitDelimitedTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitDelimitedTest, GivesTheFields) {
@@ -64,7 +74,7 @@ TEST_P(SplitDelimitedTest, GivesTheFields) {
   EXPECT_EQ(SplitDelimited(c.line, c.delimiter, '"'), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, SplitDelimitedTest, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Lines, SplitDelimitedTest, testing::ValuesIn(kCases), CaseName);
 
 // Keeping fewer fields counts the same fields and keeps the first of them, for every line above.
 TEST_P(SplitDelimitedTest, KeepsTheFirstFieldsAndCountsThemAll) {

@@ -39,7 +39,8 @@ TEST_P(Workers, TheLowestFailingPartIsRaisedAfterEveryLowerPartRan) {
   for (int part = 0; part < 77; ++part) EXPECT_EQ(runs[part].load(), 1) << part;
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, Workers, testing::Values(1, 3, 8, 64));
+INSTANTIATE_TEST_SUITE_P(Counts, Workers, testing::Values(1, 3, 8, 64),
+                         testing::PrintToStringParamName());
 
 TEST(AllocateZeroed, GivesZeroedWritableMemoryOfAnySize) {
   for (size_t bytes : {size_t(1), size_t(4096), size_t(8) << 20, (size_t(150) << 20) + 4}) {

@@ -1,5 +1,6 @@
 #include "tests/support/bundle_fixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "models/appsettings.h"
@@ -19,11 +20,20 @@ BundleFixture::BundleFixture() : bundle_(dir_.Path() + "/Quorvane.app") {
   std::filesystem::create_directories(bundle_ + "/Contents/Resources/geoids");
   std::filesystem::create_directories(bundle_ + "/Contents/Resources/resources");
   SetExecutablePathForTesting(bundle_ + "/Contents/MacOS/quorvane");
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  hadConfigHome_ = configHome != nullptr;
+  if (configHome) configHome_ = configHome;
+  setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
   RenewConfigurations();
 }
 
 BundleFixture::~BundleFixture() {
   SetExecutablePathForTesting("");
+  if (hadConfigHome_) {
+    setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
   RenewConfigurations();
 }
 

@@ -1,6 +1,8 @@
 // A bundle folder in a temporary directory: <tmp>/Quorvane.app/Contents/{MacOS,Resources}.
 // While it lives, the program believes it runs from the bundle, and vConfigurations is made
-// anew so that ResourcesPath names the bundle's resources folder.
+// anew so that ResourcesPath names the bundle's resources folder. Its settings file is kept in
+// the temporary directory too: tests run in parallel processes, and one shared settings file
+// would let one test read what another wrote.
 #pragma once
 
 #include <string>
@@ -25,6 +27,8 @@ class BundleFixture {
  private:
   TempDir dir_;
   std::string bundle_;
+  bool hadConfigHome_ = false;
+  std::string configHome_;
 };
 
 }  // namespace testsupport
