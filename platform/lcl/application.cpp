@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -81,7 +82,13 @@ void TApplication::DestroyForms() {
 
 void TApplication::HandleException(const std::exception& e) {
   const TModalResult answer = MessageService().ErrorBox(Title, e.what());
-  if (answer == mrCancel) std::exit(kCancelExitStatus);
+  if (answer != mrCancel) return;
+  // At once: a loader thread may still be reading its file, and the exit handlers would wait
+  // for it, or free the settings and Qt's plugins under it. Only what registered for a quick
+  // exit (the settings file) is written.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::quick_exit(kCancelExitStatus);
 }
 
 void TApplication::SafeInvoke(const std::function<void()>& handler) {

@@ -5,9 +5,12 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/exceptions.h"
@@ -86,6 +89,28 @@ TEST(DefaultExceptionHandler, CancelEndsTheProgramAtOnce) {
         std::exit(0);  // not reached
       },
       testing::ExitedWithCode(TApplication::kCancelExitStatus), "");
+}
+
+// Cancel ends the program even while a loader on another thread is still busy with its file:
+// nothing waits for it (a pending std::async future, as the program keeps its loaders in, would
+// block the exit handlers until the loader is done).
+TEST(DefaultExceptionHandler, CancelDoesNotWaitForALoaderStillAtWork) {
+  // The child starts a thread of its own: it must not be a fork of this process.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EXIT(
+      {
+        MessageRecorder recorder;
+        recorder.ErrorAnswer = mrCancel;
+        static std::future<void> loading = std::async(
+            std::launch::async, [] { std::this_thread::sleep_for(std::chrono::seconds(30)); });
+        Application->SafeInvoke([] { throw Exception("Invalid input angle."); });
+        std::exit(0);  // not reached
+      },
+      testing::ExitedWithCode(TApplication::kCancelExitStatus), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(TEdit, KeyFilterSeesTypedCharactersOnly) {
