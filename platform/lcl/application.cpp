@@ -1,6 +1,7 @@
 #include "platform/lcl/application.h"
 
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   // everything else that runs from the event loop.
   // An event delivered at once inside a running handler (a repaint, a show) is reported here
   // and the running handler goes on, still the outermost one.
+  // Events Qt delivers on other threads (a plugin a loader moves to this thread) belong to no
+  // handler: the bookkeeping and the error box are this thread's alone.
+  if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
   TrackKeyState(receiver, event);
   const int depth = handlerDepth_;
   try {

@@ -62,6 +62,8 @@ class TApplication : public QApplication {
     int savedDepth_;
   };
 
+  // The net under the event loop of the user-interface thread; events that Qt delivers on
+  // other threads pass straight through.
   bool notify(QObject* receiver, QEvent* event) override;
 
   // Forms in creation order (for tests and shut-down).

@@ -113,6 +113,33 @@ TEST(DefaultExceptionHandler, CancelDoesNotWaitForALoaderStillAtWork) {
   GTEST_FLAG_SET(death_test_style, style);
 }
 
+// Qt delivers some events on worker threads (a plugin that a loader moves to the user-interface
+// thread gets its thread-change event there). What such an event's receiver raises goes back to
+// that thread: the error box and the handlers' bookkeeping belong to the user-interface thread.
+TEST(DefaultExceptionHandler, LeavesEventsOnOtherThreadsToThem) {
+  class Raising : public QObject {
+   public:
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::User) throw Exception("worker failed");
+      return QObject::event(e);
+    }
+  };
+  MessageRecorder recorder;
+  std::string caught;
+  std::thread worker([&] {
+    Raising receiver;  // lives on the worker thread
+    QEvent event(QEvent::User);
+    try {
+      QCoreApplication::sendEvent(&receiver, &event);
+    } catch (const std::exception& e) {
+      caught = e.what();
+    }
+  });
+  worker.join();
+  EXPECT_EQ(caught, "worker failed");
+  EXPECT_TRUE(recorder.Errors.empty());
+}
+
 TEST(TEdit, KeyFilterSeesTypedCharactersOnly) {
   QWidget window;
   TEdit edit(&window);
