@@ -72,9 +72,16 @@ void TConfigurations::Save(void*) {
 TConfigurations* vConfigurations = nullptr;
 
 namespace {
-// Unit initialisation and finalisation.
+// Unit initialisation and finalisation. A quick exit (Cancel in the error box) frees nothing,
+// since loader threads may still read the object, but the settings file is written all the
+// same.
 struct AppSettingsUnit {
-  AppSettingsUnit() { vConfigurations = new TConfigurations; }
+  AppSettingsUnit() {
+    vConfigurations = new TConfigurations;
+    std::at_quick_exit([] {
+      if (vConfigurations) vConfigurations->Save(nullptr);
+    });
+  }
   ~AppSettingsUnit() {
     delete vConfigurations;
     vConfigurations = nullptr;

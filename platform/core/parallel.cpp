@@ -4,7 +4,6 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,6 +24,10 @@ void ParallelFor(int parts, const std::function<void(int)>& body) {
 }
 
 void ParallelFor(int parts, const std::function<void(int part, int worker)>& body) {
+  ParallelFor(parts, BulkWorkers(), body);
+}
+
+void ParallelFor(int parts, int workers, const std::function<void(int part, int worker)>& body) {
   if (parts <= 0) return;
   std::atomic<int> next{0};
   std::atomic<bool> failed{false};
@@ -45,15 +48,14 @@ void ParallelFor(int parts, const std::function<void(int part, int worker)>& bod
       }
     }
   };
-  const int workers = std::min(parts, BulkWorkers());
+  workers = std::clamp(workers, 1, parts);
   std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(workers - 1));
-  for (int k = 1; k < workers; ++k) {
-    try {
-      threads.emplace_back(work, k);
-    } catch (const std::system_error&) {
-      break;  // the threads there are share the parts
-    }
+  try {
+    threads.reserve(static_cast<size_t>(workers - 1));
+    for (int k = 1; k < workers; ++k) threads.emplace_back(work, k);
+  } catch (const std::exception&) {
+    // No memory for a thread's state, or no thread: the threads there are share the parts. A
+    // start that failed left nothing running.
   }
   work(0);
   for (std::thread& t : threads) t.join();

@@ -1,7 +1,9 @@
 #include "platform/lcl/application.h"
 
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -81,7 +83,13 @@ void TApplication::DestroyForms() {
 
 void TApplication::HandleException(const std::exception& e) {
   const TModalResult answer = MessageService().ErrorBox(Title, e.what());
-  if (answer == mrCancel) std::exit(kCancelExitStatus);
+  if (answer != mrCancel) return;
+  // At once: a loader thread may still be reading its file, and the exit handlers would wait
+  // for it, or free the settings and Qt's plugins under it. Only what registered for a quick
+  // exit (the settings file) is written.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::quick_exit(kCancelExitStatus);
 }
 
 void TApplication::SafeInvoke(const std::function<void()>& handler) {
@@ -119,6 +127,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   // everything else that runs from the event loop.
   // An event delivered at once inside a running handler (a repaint, a show) is reported here
   // and the running handler goes on, still the outermost one.
+  // Events Qt delivers on other threads (a plugin a loader moves to this thread) belong to no
+  // handler: the bookkeeping and the error box are this thread's alone.
+  if (QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
   TrackKeyState(receiver, event);
   const int depth = handlerDepth_;
   try {

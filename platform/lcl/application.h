@@ -41,7 +41,8 @@ class TApplication : public QApplication {
   void DestroyForms();
 
   // The default exception handler: an error box captioned with the title shows the message;
-  // OK goes on, Cancel ends the program at once.
+  // OK goes on, Cancel ends the program at once (std::quick_exit: no destructors, no waiting
+  // for other threads; what must still be written registers with std::at_quick_exit).
   void HandleException(const std::exception& e);
 
   // Runs an event handler. The outermost handler of an event catches what its work raises and
@@ -61,6 +62,8 @@ class TApplication : public QApplication {
     int savedDepth_;
   };
 
+  // The net under the event loop of the user-interface thread; events that Qt delivers on
+  // other threads pass straight through.
   bool notify(QObject* receiver, QEvent* event) override;
 
   // Forms in creation order (for tests and shut-down).

@@ -238,7 +238,7 @@ bool TCanvas::LineSegmentsOn24Bit(QImage& image, const std::vector<TLineSegment>
     }
   }
   // One byte a pixel (only whether a line covers it counts), in one block that goes back to the
-  // system when done.
+  // system when done; one scratch for each thread, whose count is taken once, here.
   const int workers = std::min(bands, BulkWorkers());
   const qsizetype stride = (width + 3) / 4 * 4;
   const size_t bandBytes = size_t(stride) * kBandRows;
@@ -252,7 +252,7 @@ bool TCanvas::LineSegmentsOn24Bit(QImage& image, const std::vector<TLineSegment>
   const Pixel24 pixel = PenPixel(Pen);
   uchar* imageBits = image.bits();  // the image's own pixels, before any thread touches them
   const qsizetype imageStride = image.bytesPerLine();
-  ParallelFor(bands, [&](int band, int worker) {
+  ParallelFor(bands, workers, [&](int band, int worker) {
     QImage& canvas = scratch[static_cast<size_t>(worker)];
     const int top = band * kBandRows, rows = std::min(kBandRows, height - top);
     uchar* bits = block.Data() + worker * bandBytes;

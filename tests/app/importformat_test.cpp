@@ -16,6 +16,7 @@
 
 #include "platform/core/exceptions.h"
 #include "platform/lcl/application.h"
+#include "tests/support/process_limits.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -262,8 +263,8 @@ TEST_F(ImportFormatTest, AHugeFilePreviewsItsBeginningQuickly) {
 
   std::cout << "preview: 1,000,000 lines " << million << " ms, one line of 50 MiB " << oneLine
             << " ms\n";
-  EXPECT_LT(million, 1000);
-  EXPECT_LT(oneLine, 1000);
+  EXPECT_LT(million, 1000 * testsupport::kTimeScale);
+  EXPECT_LT(oneLine, 1000 * testsupport::kTimeScale);
 }
 
 TEST_F(ImportFormatTest, TenThousandLongLinesAllShowCut) {

@@ -25,6 +25,23 @@ TEST_P(Workers, EveryPartRunsOnce) {
   ParallelFor(0, [](int) { FAIL() << "no part to run"; });
 }
 
+// Callers that size scratch space by a count of threads they took give that count: it holds
+// whatever the system's count is by then.
+TEST_P(Workers, AGivenCountOfThreadsHoldsWhateverTheSystemCountIs) {
+  for (int given : {1, 2, 5, 100}) {
+    std::vector<std::atomic<int>> runs(300);
+    std::atomic<int> highest{-1};
+    ParallelFor(300, given, [&](int part, int worker) {
+      ++runs[part];
+      for (int seen = highest.load(); worker > seen;) {
+        if (highest.compare_exchange_weak(seen, worker)) break;
+      }
+    });
+    EXPECT_LT(highest.load(), given) << given;
+    for (int part = 0; part < 300; ++part) ASSERT_EQ(runs[part].load(), 1) << given << ": " << part;
+  }
+}
+
 TEST_P(Workers, TheLowestFailingPartIsRaisedAfterEveryLowerPartRan) {
   std::vector<std::atomic<int>> runs(200);
   try {

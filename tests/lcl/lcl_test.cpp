@@ -5,9 +5,12 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/exceptions.h"
@@ -86,6 +89,55 @@ TEST(DefaultExceptionHandler, CancelEndsTheProgramAtOnce) {
         std::exit(0);  // not reached
       },
       testing::ExitedWithCode(TApplication::kCancelExitStatus), "");
+}
+
+// Cancel ends the program even while a loader on another thread is still busy with its file:
+// nothing waits for it (a pending std::async future, as the program keeps its loaders in, would
+// block the exit handlers until the loader is done).
+TEST(DefaultExceptionHandler, CancelDoesNotWaitForALoaderStillAtWork) {
+  // The child starts a thread of its own: it must not be a fork of this process.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EXIT(
+      {
+        MessageRecorder recorder;
+        recorder.ErrorAnswer = mrCancel;
+        static std::future<void> loading = std::async(
+            std::launch::async, [] { std::this_thread::sleep_for(std::chrono::seconds(30)); });
+        Application->SafeInvoke([] { throw Exception("Invalid input angle."); });
+        std::exit(0);  // not reached
+      },
+      testing::ExitedWithCode(TApplication::kCancelExitStatus), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  GTEST_FLAG_SET(death_test_style, style);
+}
+
+// Qt delivers some events on worker threads (a plugin that a loader moves to the user-interface
+// thread gets its thread-change event there). What such an event's receiver raises goes back to
+// that thread: the error box and the handlers' bookkeeping belong to the user-interface thread.
+TEST(DefaultExceptionHandler, LeavesEventsOnOtherThreadsToThem) {
+  class Raising : public QObject {
+   public:
+    bool event(QEvent* e) override {
+      if (e->type() == QEvent::User) throw Exception("worker failed");
+      return QObject::event(e);
+    }
+  };
+  MessageRecorder recorder;
+  std::string caught;
+  std::thread worker([&] {
+    Raising receiver;  // lives on the worker thread
+    QEvent event(QEvent::User);
+    try {
+      QCoreApplication::sendEvent(&receiver, &event);
+    } catch (const std::exception& e) {
+      caught = e.what();
+    }
+  });
+  worker.join();
+  EXPECT_EQ(caught, "worker failed");
+  EXPECT_TRUE(recorder.Errors.empty());
 }
 
 TEST(TEdit, KeyFilterSeesTypedCharactersOnly) {

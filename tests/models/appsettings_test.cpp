@@ -58,10 +58,10 @@ struct ProbeRun {
   std::string err;
 };
 
-// Runs the settings probe with the given environment prefix; captures its output.
-ProbeRun RunProbe(const std::string& env, const TempDir& dir) {
-  const std::string cmd =
-      env + " " + SETTINGS_PROBE_PATH + " >" + dir.File("out.txt") + " 2>" + dir.File("err.txt");
+// Runs the settings probe with the given environment prefix and arguments; captures its output.
+ProbeRun RunProbe(const std::string& env, const TempDir& dir, const std::string& args = "") {
+  const std::string cmd = env + " " + SETTINGS_PROBE_PATH + " " + args + " >" +
+                          dir.File("out.txt") + " 2>" + dir.File("err.txt");
   const int rc = std::system(cmd.c_str());
   return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadFile(dir.File("out.txt")),
           ReadFile(dir.File("err.txt"))};
@@ -141,16 +141,24 @@ TEST(TConfigurations, DoubledSlashOpensTheSameFile) {
   EXPECT_EQ(ReadFile(c.ResourcesPath + "/geoids/egm96"), "2\t0\t1\t0\t0\t0\n");
 }
 
-TEST(SettingsUnit, WritesTheFileAfterMainReturns) {
-  TempDir dir;
-  const ProbeRun run = RunProbe("XDG_CONFIG_HOME=" + dir.File("cfg"), dir);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  const std::string file = dir.File("cfg") + "/settings_probe.cfg.conf";
-  const std::string resources =
-      std::filesystem::path(SETTINGS_PROBE_PATH).parent_path().string() + "/Contents/Resources/";
-  EXPECT_EQ(run.out, file + "\n" + resources + "\n");
-  EXPECT_EQ(ReadFile(file), "[UNIX]\nResourcesPath=" + resources + "\n");
+// Whether main returns or the program ends by a quick exit (Cancel in the error box, which runs
+// no destructor), the settings file is written.
+TEST(SettingsUnit, WritesTheFileAfterMainReturnsOrAQuickExit) {
+  const struct {
+    const char* args;
+    int status;
+  } cases[] = {{"", 0}, {"quick-exit", 3}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    const ProbeRun run = RunProbe("XDG_CONFIG_HOME=" + dir.File("cfg"), dir, c.args);
+    EXPECT_EQ(run.status, c.status) << c.args;
+    EXPECT_EQ(run.err, "") << c.args;
+    const std::string file = dir.File("cfg") + "/settings_probe.cfg.conf";
+    const std::string resources =
+        std::filesystem::path(SETTINGS_PROBE_PATH).parent_path().string() + "/Contents/Resources/";
+    EXPECT_EQ(run.out, file + "\n" + resources + "\n") << c.args;
+    EXPECT_EQ(ReadFile(file), "[UNIX]\nResourcesPath=" + resources + "\n") << c.args;
+  }
 }
 
 TEST(SettingsUnit, AnUnwritableFileCostsOneLineOnStandardError) {

@@ -49,9 +49,21 @@ long long PeakMemoryGrowth(const std::function<void()>& body);
 
 }  // namespace testsupport
 
-// Tests of resident memory or of a capped address space are left out of AddressSanitizer builds,
-// whose shadow memory and quarantine make those figures meaningless: `#if !QUORVANE_UNDER_ASAN`.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_THREAD__)
+#define QUORVANE_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUORVANE_UNDER_TSAN 1
+#endif
+#endif
+#ifndef QUORVANE_UNDER_TSAN
+#define QUORVANE_UNDER_TSAN 0
+#endif
+
+// Tests of resident memory or of a capped address space are left out of the sanitizer builds,
+// AddressSanitizer's and ThreadSanitizer's alike, whose shadow memory and quarantine or history
+// make those figures meaningless: `#if !QUORVANE_UNDER_ASAN`.
+#if defined(__SANITIZE_ADDRESS__) || QUORVANE_UNDER_TSAN
 #define QUORVANE_UNDER_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -61,3 +73,11 @@ long long PeakMemoryGrowth(const std::function<void()>& body);
 #ifndef QUORVANE_UNDER_ASAN
 #define QUORVANE_UNDER_ASAN 0
 #endif
+
+namespace testsupport {
+
+// Bounds on time that tell bounded work from a scan of the whole input stretch under
+// ThreadSanitizer, which makes every memory access of the instrumented code many times dearer.
+inline constexpr int kTimeScale = QUORVANE_UNDER_TSAN ? 10 : 1;
+
+}  // namespace testsupport
