@@ -17,15 +17,30 @@ namespace {
 // Qt's file dialog keeps its history, last folder and view in Qt's own user settings
 // (QtProject.conf in the configuration folder) and reads them back the next time. The program
 // keeps nothing between runs but its own settings file, so Qt's settings live in a folder of
-// this run only, which goes when the program ends. (Removed with plain system calls: Qt may be
-// gone by then.)
+// this run only, which goes when the program ends, also by a quick exit. (Removed with plain
+// system calls: Qt may be gone by then.)
+std::string runQtSettingsFolder;
+
+void RemoveRunQtSettingsFolder() {
+  if (runQtSettingsFolder.empty()) return;
+  ::nftw(
+      runQtSettingsFolder.c_str(),
+      [](const char* path, const struct stat*, int, struct FTW*) {
+        ::remove(path);
+        return 0;
+      },
+      16, FTW_DEPTH | FTW_PHYS);
+  runQtSettingsFolder.clear();
+}
+
 class RunOnlyQtSettings {
  public:
   RunOnlyQtSettings() {
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvane-qt-XXXXXX";
     if (::mkdtemp(folder.data())) {
-      folder_ = folder;
+      runQtSettingsFolder = folder;
+      std::at_quick_exit(RemoveRunQtSettingsFolder);
     } else {
       folder = "/dev/null";  // nowhere: Qt's writes fail quietly and nothing is kept
     }
@@ -33,21 +48,9 @@ class RunOnlyQtSettings {
       QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(folder));
     }
   }
-  ~RunOnlyQtSettings() {
-    if (folder_.empty()) return;
-    ::nftw(
-        folder_.c_str(),
-        [](const char* path, const struct stat*, int, struct FTW*) {
-          ::remove(path);
-          return 0;
-        },
-        16, FTW_DEPTH | FTW_PHYS);
-  }
+  ~RunOnlyQtSettings() { RemoveRunQtSettingsFolder(); }
   RunOnlyQtSettings(const RunOnlyQtSettings&) = delete;
   RunOnlyQtSettings& operator=(const RunOnlyQtSettings&) = delete;
-
- private:
-  std::string folder_;
 };
 
 // "a|*.x;*.X|b|*.y" becomes the Qt filters "a (*.x *.X)" and "b (*.y)".
