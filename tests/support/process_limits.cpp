@@ -16,19 +16,22 @@ namespace testsupport {
 
 namespace {
 
-// The peak resident set size so far (VmHWM), in bytes.
-long long PeakResidentBytes() {
+// A size this process's status gives in KiB ("VmHWM:", "VmSize:"), in bytes.
+long long StatusBytes(const std::string& name) {
   std::ifstream status("/proc/self/status");
   std::string key;
   long long kib = 0;
   while (status >> key) {
-    if (key == "VmHWM:") {
+    if (key == name) {
       status >> kib;
       break;
     }
   }
   return kib * 1024;
 }
+
+// The peak resident set size so far, in bytes.
+long long PeakResidentBytes() { return StatusBytes("VmHWM:"); }
 
 }  // namespace
 
@@ -95,16 +98,7 @@ ChildRun RunInChildWithoutRoot(const std::function<int()>& body, off_t maxFileBy
 }
 
 void LimitAddressSpaceGrowth(long long bytes) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long long kib = 0;
-  while (status >> key) {
-    if (key == "VmSize:") {
-      status >> kib;
-      break;
-    }
-  }
-  const rlim_t limit = static_cast<rlim_t>(kib * 1024 + bytes);
+  const rlim_t limit = static_cast<rlim_t>(StatusBytes("VmSize:") + bytes);
   rlimit r{limit, limit};
   ::setrlimit(RLIMIT_AS, &r);
 }
