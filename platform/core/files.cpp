@@ -191,7 +191,6 @@ void TReplacementFile::Discard() {
   temporary_.clear();
   if (folder_ >= 0) ::close(folder_);
   folder_ = -1;
-  inPlace_ = false;
   pending_.clear();
   pending_.shrink_to_fit();
 }
@@ -234,10 +233,7 @@ int TReplacementFile::Create(const std::string& target) {
     if (exists && (e == EACCES || e == EPERM)) {
       fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       struct stat opened;
-      if (fd_ >= 0 && ::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode)) {
-        inPlace_ = true;
-        return 0;
-      }
+      if (fd_ >= 0 && ::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode)) return 0;
       e = fd_ >= 0 ? EACCES : errno;
     }
     Discard();
@@ -254,7 +250,7 @@ int TReplacementFile::Create(const std::string& target) {
 int TReplacementFile::Write(const void* data, size_t size) {
   if (fd_ < 0) return EBADF;
   const char* p = static_cast<const char*>(data);
-  if (inPlace_) {
+  if (InPlace()) {
     // Held until the commit: a writer that stops early leaves the old file as it was.
     try {
       pending_.append(p, size);
@@ -294,12 +290,13 @@ int TReplacementFile::CommitInPlace() {
 
 int TReplacementFile::Commit() {
   if (fd_ < 0) return EBADF;
-  int e = inPlace_ ? CommitInPlace() : 0;
+  int e = InPlace() ? CommitInPlace() : 0;
   // Data the disk has not taken yet may still fail to arrive: only a synced file replaces.
   if (e == 0 && ::fsync(fd_) != 0) e = errno;
   if (::close(fd_) != 0 && e == 0) e = errno;
   fd_ = -1;
-  if (e == 0 && !inPlace_ && ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+  if (e == 0 && !InPlace() &&
+      ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
     e = errno;
   }
   if (e == 0) temporary_.clear();

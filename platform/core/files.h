@@ -68,11 +68,11 @@ class TReplacementFile {
   void Discard();
   int WriteAll(const char* data, size_t size);
   int CommitInPlace();
+  bool InPlace() const { return temporary_.empty(); }  // an open file without a temporary one
   int folder_ = -1;        // the target's folder, which both names are relative to
   std::string name_;       // the target's name in it
   std::string temporary_;  // the temporary file's name in it
   int fd_ = -1;
-  bool inPlace_ = false;
   std::string pending_;  // in place: the data until the commit
 };
 

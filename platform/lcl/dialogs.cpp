@@ -1,7 +1,6 @@
 #include "platform/lcl/dialogs.h"
 
 #include <ftw.h>
-#include <unistd.h>
 
 #include <QFileDialog>
 #include <QSettings>

@@ -86,7 +86,7 @@ TEST(KeptState, OnlyTheSettingsFileOutlivesARun) {
   ASSERT_TRUE(run.waitForFinished(120'000));
   EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(run.exitCode(), 0);
-  // The settings file (the bundle the test made writes one of its own name as well).
+  // Settings files only: no state of Qt's own.
   const Names kept = testsupport::FolderNames(config.Path());
   EXPECT_FALSE(kept.empty());
   for (const std::string& name : kept) {
