@@ -244,13 +244,14 @@ class TfrmMain : public TForm {
   void ShowWorld();
   // Puts the cross on a record's position (longitude brought into 0..360) and repaints.
   void PlaceCrossAt(TPoint2D p);
-  // Sets the source rectangle to the pixels spanned by two corners, at least one each way.
+  // Sets the source rectangle to the pixels spanned by two corners (empty when they share one).
   void SetSourceRect(TPoint a, TPoint b);
   // The red not-xor marks of a press and a release on the box canvas.
   void DrawXorRectangle(TPoint a, TPoint b);
   void DrawXorLine(TPoint a, TPoint b);
-  // Zooms to the band AnchorPt-LastPt once it is released.
-  void ZoomToBand();
+  // Zooms to the band AnchorPt-LastPt once it is released; false when the scale it would give
+  // is refused.
+  bool ZoomToBand();
   // The rebuild of Zoom In, Zoom Out and Zoom Extent, under the application-wide hourglass.
   void RebuildUnderHourglass();
   // Zoom In and Zoom Out: the drag modes end and the view before is kept in PrevParams.

@@ -203,9 +203,14 @@ void TfrmMain::imgGeoidPaint(TObject*) {
   // After the cross, so the graticule passes over it.
   DrawLatLongGrids(work, ViewParams.ScaleX);
 
+  // A view narrower or shorter than one work-bitmap pixel has an empty source rectangle: it
+  // shows the pixel it lies in, stretched, so every zoom shows the map.
+  auto atLeastOne = [](int32_t from, int32_t to) {
+    return to > from || from == std::numeric_limits<int32_t>::max() ? to : from + 1;
+  };
   TCanvas& box = imggeoid->Canvas();
   box.CopyRect(Rect(0, 0, imggeoid->width(), imggeoid->height()), work,
-               Rect(SrcLeft, SrcTop, SrcRight, SrcBottom));
+               Rect(SrcLeft, SrcTop, atLeastOne(SrcLeft, SrcRight), atLeastOne(SrcTop, SrcBottom)));
   // The band or the pan line goes over the fresh copy; the next paint's copy removes it.
   if (ZoomDragging || (Panning && PanButtonDown)) {
     Save_Canvas_Stuff();

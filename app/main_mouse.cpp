@@ -104,7 +104,8 @@ void TfrmMain::DoMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int 
     ZoomDragging = false;
     imggeoid->SetCursor(crCross);
     DrawXorRectangle(AnchorPt, LastPt);
-    if (MovedBothWays(AnchorPt, LastPt)) ZoomToBand();
+    // A band that zooms nowhere leaves no outline behind on the map.
+    if (!MovedBothWays(AnchorPt, LastPt) || !ZoomToBand()) imggeoid->Refresh();
     return;
   }
   if (!Panning) return;
@@ -118,7 +119,7 @@ void TfrmMain::DoMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int 
   imggeoid->Refresh();
 }
 
-void TfrmMain::ZoomToBand() {
+bool TfrmMain::ZoomToBand() {
   const TPoint2D nw =
       Screen_To_Real(Point(std::min(AnchorPt.X, LastPt.X), std::min(AnchorPt.Y, LastPt.Y)));
   const TPoint2D se =
@@ -131,7 +132,7 @@ void TfrmMain::ZoomToBand() {
   const double dx = double(se.X) - nw.X, dy = double(nw.Y) - se.Y;
   const double inf = std::numeric_limits<double>::infinity();
   const double scale = std::max(dx > 0 ? side / dx : inf, dy > 0 ? side / dy : inf);
-  if (scale < InitialParams.ScaleX / 4 || scale > kMaxBandScale) return;
+  if (scale < InitialParams.ScaleX / 4 || scale > kMaxBandScale) return false;
 
   ResetParameters(nw.X, se.X, se.Y, nw.Y);
   imggeoid->SetCursor(crHourGlass);
@@ -141,6 +142,7 @@ void TfrmMain::ZoomToBand() {
   // What the band covered, not the fitted view around it.
   SetSourceRect(LogToScreen(nw.X, nw.Y), LogToScreen(se.X, se.Y));
   imggeoid->Refresh();
+  return true;
 }
 
 void TfrmMain::PanMap(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {

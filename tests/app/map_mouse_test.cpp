@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <cmath>
 #include <functional>
@@ -209,7 +210,9 @@ TEST_F(MapMouse, TheBandIsAsTallAsItsWidthTimesTheAspectAndNeedsSixPixels) {
     SCOPED_TRACE(testing::Message() << "to " << c.to.X << ", " << c.to.Y);
     form->tbtZoomextent->click();
     form->CrossVisible = false;
+    box->Refresh();
     const TRect source = Source();
+    const QImage shown = box->Backing().copy();
     Press(Qt::LeftButton, 100, 100);
     Move(c.to.X, c.to.Y);
     EXPECT_EQ(form->MovePt, c.corner);
@@ -226,6 +229,7 @@ TEST_F(MapMouse, TheBandIsAsTallAsItsWidthTimesTheAspectAndNeedsSixPixels) {
       EXPECT_EQ(Source(), source);
       EXPECT_FALSE(form->CrossVisible);
       EXPECT_EQ(box->Cursor(), crCross);
+      EXPECT_TRUE(box->Backing() == shown) << "the refused band left a mark";
     }
   }
 }
@@ -573,22 +577,34 @@ TEST_F(MapMouse, ABandFarBeyondTheBoxZoomsOutToAQuarterOfTheHomeScaleAtMost) {
   EXPECT_TRUE(SameView(form->ViewParams, home));
 }
 
-// Ever smaller bands keep magnifying and the scale never falls back; once the view is narrower
-// than one work-bitmap pixel the source rectangle is empty and the box shows black.
+// Ever smaller bands keep magnifying and the scale never falls back. Once the view is narrower
+// than one work-bitmap pixel (two bands from home) the source rectangle is empty, and the box
+// shows the pixel the view lies in; a band refused past the limit leaves no mark.
 TEST_F(MapMouse, RepeatedTinyBandsMagnifyWithoutAJumpBack) {
   double scale = form->ViewParams.ScaleX;
-  bool refused = false;
+  bool refused = false, empty = false;
   for (int i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
     const TransformationParams before = form->ViewParams;
+    const QImage shown = box->Backing().copy();
     Drag(Qt::LeftButton, Point(270, 139), Point(276, 139));  // 6 by 3 pixels
     EXPECT_GE(form->ViewParams.ScaleX, scale);
-    if (SameView(form->ViewParams, before)) refused = true;
+    if (SameView(form->ViewParams, before)) {
+      refused = true;
+      EXPECT_TRUE(box->Backing() == shown) << "the refused band left a mark";
+    }
     scale = form->ViewParams.ScaleX;
     box->Refresh();
-    const bool empty = form->SrcRight <= form->SrcLeft || form->SrcBottom <= form->SrcTop;
-    EXPECT_EQ(BoxPixel(276, 139) == clBlack, empty);
+    if (form->SrcRight <= form->SrcLeft || form->SrcBottom <= form->SrcTop) {
+      empty = true;
+      const TColor inside = form->WorkMapBmp->Canvas().Pixel(form->SrcLeft, form->SrcTop);
+      ASSERT_NE(inside, clBlack);
+      for (const TPoint p : {Point(0, 0), Point(276, 139), Point(552, 277)}) {
+        EXPECT_EQ(BoxPixel(p.X, p.Y), inside) << p.X << ", " << p.Y;
+      }
+    }
   }
+  EXPECT_TRUE(empty);
   EXPECT_TRUE(refused);
   EXPECT_GT(scale, 25);
   EXPECT_LE(scale, 32768);   // closer in, single-precision degrees no longer tell pixels apart

@@ -40,28 +40,34 @@ class Paint : public MapFixture {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         TColor expected = clBlack;
-        if (src.Width() > 0 && src.Height() > 0) {
-          const int sx = src.Left + static_cast<int>((2 * x + 1) * int64_t(src.Width()) / (2 * w));
-          const int sy = src.Top + static_cast<int>((2 * y + 1) * int64_t(src.Height()) / (2 * h));
-          if (sx >= 0 && sy >= 0 && sx < work.Width() && sy < work.Height())
-            expected = PixelOf(work, sx, sy);
-        }
+        const int sx = src.Left + static_cast<int>((2 * x + 1) * int64_t(src.Width()) / (2 * w));
+        const int sy = src.Top + static_cast<int>((2 * y + 1) * int64_t(src.Height()) / (2 * h));
+        if (sx >= 0 && sy >= 0 && sx < work.Width() && sy < work.Height())
+          expected = PixelOf(work, sx, sy);
         ASSERT_EQ(Box(x, y), expected) << "box pixel " << x << ", " << y;
       }
     }
   }
 };
 
+// A view narrower or shorter than one work-bitmap pixel (an empty source rectangle after deep
+// zooms) shows the pixel it lies in, stretched over the box.
 TEST_F(Paint, TheBoxShowsTheSourceRectangleStretchedAndBlackOutsideTheBitmap) {
-  const TRect cases[] = {
-      Rect(0, 0, 720, 361),      // the home view: the whole bitmap
-      Rect(50, 20, 170, 90),     // a zoomed part
-      Rect(5, 2, 17, 9),         // fewer source pixels than box pixels
-      Rect(-60, -30, 200, 100),  // reaching past the north-west corner
-      Rect(600, 300, 780, 400),  // and past the south-east one
-      Rect(12, 4, 12, 90),       // empty: all black
+  const struct {
+    TRect src, shown;
+  } cases[] = {
+      {Rect(0, 0, 720, 361), Rect(0, 0, 720, 361)},          // the home view: the whole bitmap
+      {Rect(50, 20, 170, 90), Rect(50, 20, 170, 90)},        // a zoomed part
+      {Rect(5, 2, 17, 9), Rect(5, 2, 17, 9)},                // fewer source pixels than box pixels
+      {Rect(-60, -30, 200, 100), Rect(-60, -30, 200, 100)},  // past the north-west corner
+      {Rect(600, 300, 780, 400), Rect(600, 300, 780, 400)},  // and past the south-east one
+      {Rect(12, 4, 12, 90), Rect(12, 4, 13, 90)},            // narrower than a pixel
+      {Rect(30, 40, 90, 40), Rect(30, 40, 90, 41)},          // shorter than a pixel
+      {Rect(12, 4, 12, 4), Rect(12, 4, 13, 5)},              // both: one pixel fills the box
+      {Rect(-5, 4, -5, 4), Rect(-5, 4, -4, 5)},              // off the bitmap: black
   };
-  for (const TRect& src : cases) {
+  for (const auto& c : cases) {
+    const TRect& src = c.src;
     SCOPED_TRACE(testing::Message()
                  << src.Left << " " << src.Top << " " << src.Right << " " << src.Bottom);
     form->SrcLeft = src.Left;
@@ -69,7 +75,7 @@ TEST_F(Paint, TheBoxShowsTheSourceRectangleStretchedAndBlackOutsideTheBitmap) {
     form->SrcRight = src.Right;
     form->SrcBottom = src.Bottom;
     form->imggeoid->Refresh();
-    ExpectStretched(src);
+    ExpectStretched(c.shown);
   }
 }
 
