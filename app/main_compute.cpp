@@ -17,8 +17,11 @@ constexpr double kDegToRad = 0.017453292519943295;
 
 void TfrmMain::cmdComputeClick(TObject*) {
   double lat = 0, lon = 0, h = 0;
-  const bool latValid = IsValidEntry(txtLat->Text());
+  bool latValid = IsValidEntry(txtLat->Text());
   if (latValid) lat = ExtractAngleNumber(txtLat->Text());
+  // No point lies beyond a pole: the grid would give its failure as a height of 0, and the
+  // synthesis the height of another point.
+  if (!(std::fabs(lat) <= 90)) latValid = false;
   const bool lonValid = IsValidEntry(txtLong->Text());
   if (lonValid) lon = ExtractAngleNumber(txtLong->Text());
   if (!latValid && !lonValid) {

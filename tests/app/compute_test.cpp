@@ -44,6 +44,8 @@ class ComputeTest : public testing::Test {
   TfrmMain* form = nullptr;
 };
 
+// A typed latitude beyond a pole counts as invalid, with either model; a longitude of any size
+// does not.
 TEST_F(ComputeTest, InvalidTextsGiveOneMessageAndChangeNothing) {
   Load([](double, double) { return 1.0; });
   const struct {
@@ -53,22 +55,38 @@ TEST_F(ComputeTest, InvalidTextsGiveOneMessageAndChangeNothing) {
       {".", "10", "Input latitude is not valid."},
       {"10", ".", "Input longitude is not valid."},
       {"1-2", "abc", "Input latitude/longitufe is not valid."},
+      {"95", "10", "Input latitude is not valid."},
+      {"-90 0 0.1", "10", "Input latitude is not valid."},
+      {"1" + std::string(308, '0'), "10", "Input latitude is not valid."},
+      {"95", ".", "Input latitude/longitufe is not valid."},
   };
   for (const auto& c : cases) {
-    {
-      MessageRecorder quiet;
-      form->txtVelmor->SetText("old N");
-      form->txtMslHi->SetText("old H");
+    for (const int model : {0, 1}) {
+      form->cmbGeoidModel->setCurrentIndex(model);
+      {
+        MessageRecorder quiet;
+        form->txtVelmor->SetText("old N");
+        form->txtMslHi->SetText("old H");
+      }
+      Type(c.lat, c.lon, "100");
+      form->CrossPt = Point(7, 7);
+      MessageRecorder messages;
+      Compute();
+      SCOPED_TRACE(testing::Message() << c.lat.substr(0, 12) << "/" << c.lon << " model " << model);
+      EXPECT_EQ(messages.Messages, std::vector<std::string>{c.message});
+      EXPECT_EQ(form->txtVelmor->Text(), "old N");
+      EXPECT_EQ(form->txtMslHi->Text(), "old H");
+      EXPECT_EQ(form->CrossPt, Point(7, 7));
+      EXPECT_FALSE(form->CrossVisible);
     }
-    Type(c.lat, c.lon, "100");
-    form->CrossPt = Point(7, 7);
+  }
+  // The poles themselves, and a longitude of any size, are computed.
+  for (const std::string lat : {"90", "-90", "-89 59 60"}) {
+    Type(lat, "1" + std::string(300, '0'));
     MessageRecorder messages;
     Compute();
-    EXPECT_EQ(messages.Messages, std::vector<std::string>{c.message}) << c.lat << "/" << c.lon;
-    EXPECT_EQ(form->txtVelmor->Text(), "old N");
-    EXPECT_EQ(form->txtMslHi->Text(), "old H");
-    EXPECT_EQ(form->CrossPt, Point(7, 7));
-    EXPECT_FALSE(form->CrossVisible);
+    EXPECT_TRUE(messages.Messages.empty()) << lat;
+    EXPECT_EQ(form->txtVelmor->Text(), "  1.0000") << lat;
   }
 }
 
@@ -206,18 +224,14 @@ TEST_F(ComputeTest, WithoutTheWorldMapTheCrossStillErasesToTheColours) {
             form->SpectralBmp->Canvas().Pixel(first.X + b, first.Y + b));
 }
 
-TEST_F(ComputeTest, HugeAndOutOfRangeCoordinatesNeitherHangNorCrash) {
+TEST_F(ComputeTest, HugeLongitudesNeitherHangNorCrash) {
   Load([](double, double) { return 3.0; });
   Type("10", "1" + std::string(300, '0'));
   Compute();
   EXPECT_EQ(form->txtVelmor->Text(), "  3.0000");
-  Type("95", "10", "100");
-  Compute();  // beyond the pole: no height from the grid
-  EXPECT_EQ(form->txtVelmor->Text(), "  0.0000");
-  EXPECT_EQ(form->txtMslHi->Text(), " 100.000");
-  Type("1" + std::string(300, '0'), "10");
+  Type("10", "-1" + std::string(300, '0'));
   Compute();
-  EXPECT_EQ(form->txtVelmor->Text(), "  0.0000");
+  EXPECT_EQ(form->txtVelmor->Text(), "  3.0000");
 }
 
 TEST_F(ComputeTest, AnEgm2008ComputeResetsTheApplicationCursor) {
