@@ -28,9 +28,11 @@ constexpr double kDegToRad = 0.017453292519943295;
 void TfrmMain::mnuFileOpenClick(TObject*) {
   std::vector<std::string> fields;
   DefaultFormatSettings.DecimalSeparator = '.';
+  // Cancel changes nothing: the records on screen can still be stepped through, computed and
+  // saved. Only a chosen file drops them.
+  if (!dlgOpenFile.Execute()) return;
   PointList->clear();
   DataLoaded = false;
-  if (!dlgOpenFile.Execute()) return;
   const std::string fileName = dlgOpenFile.FileName;
   frmSpecFormat->SpecifiedFormat(fileName);
   frmSpecFormat->ShowModal();

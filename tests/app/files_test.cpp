@@ -185,6 +185,21 @@ TEST_F(FileRoad, RefusedAndCancelledImportsKeepTheRest) {
   Open("1,2\n3,4\n", fmNE);
   Compute();
   const Records computed = List();
+  // Cancel at the open dialog changes nothing: the computed records are still stepped through
+  // and saved.
+  {
+    FakeDialogs cancel;
+    form->mnuFileOpen->trigger();
+    EXPECT_EQ(cancel.Opens, 1);
+  }
+  EXPECT_EQ(List(), computed);
+  EXPECT_TRUE(form->DataLoaded);
+  form->cmdNext->click();
+  EXPECT_EQ(form->CurrentIndex, 1);
+  EXPECT_EQ(form->txtLat->Text(), "3");
+  EXPECT_EQ(ReadFile(Save(1)), computed[0] + "\n" + computed[1] + "\n");
+  EXPECT_EQ(messages.Messages.size(), 1u);  // saved successfully
+  messages.Messages.clear();
   // A file with no fitting line is refused: the table is emptied, nothing else changes.
   Open("a,b\n\n1,2,3\n", fmNE);
   EXPECT_FALSE(form->DataLoaded);
@@ -193,14 +208,6 @@ TEST_F(FileRoad, RefusedAndCancelledImportsKeepTheRest) {
   EXPECT_EQ(form->DataMode, dmFile);
   EXPECT_TRUE(form->cmdNext->isEnabled());
   EXPECT_TRUE(messages.Messages.empty());
-  // Cancel at the open dialog: not even the table changes.
-  Open("1,2\n", fmNE);
-  {
-    FakeDialogs cancel;
-    form->mnuFileOpen->trigger();
-  }
-  EXPECT_TRUE(List().empty());
-  EXPECT_EQ(Cell(1, 2), "1");
   // Cancel in the import dialog: table and list emptied; mode, order and buttons stay.
   Open("5,6\n", fmPNE, /*import=*/false);
   EXPECT_TRUE(List().empty());
@@ -509,11 +516,12 @@ TEST_F(FileRoad, ComputeInFileModeComputesEveryRecordWithTheSplineWindow) {
 }
 
 // Enough records for many blocks, with quoted ids, points beyond the poles (N = 0) and
-// longitudes far outside 0..360.
+// longitudes far outside 0..360. The first record, which the boxes show, is one that Compute
+// takes as typed.
 std::string ManyRecords(int count) {
   std::string text;
   for (int i = 0; i < count; ++i) {
-    const double lat = i % 997 == 0 ? 95.5 : -89.9 + (i * 37 % 17980) * 0.01;
+    const double lat = i % 997 == 1 ? 95.5 : -89.9 + (i * 37 % 17980) * 0.01;
     const double lon = i % 1009 == 0 ? 1e6 + i : -180 + (i * 53 % 54000) * 0.01;
     text += (i % 7 == 0 ? "\"P " + std::to_string(i) + "\"" : "P" + std::to_string(i)) + "  " +
             Format("%8.4f", lat) + "  " + Format("%8.4f", lon) + "  " + std::to_string(i % 500) +
@@ -538,6 +546,8 @@ TEST_F(FileRoad, AFileIsComputedAlikeOnAnyNumberOfThreads) {
     EXPECT_EQ(f[4], Trim(Format("%8.4f", n))) << one[i];
     EXPECT_EQ(f[5], Trim(Format("%8.3f", StrToFloat(f[3]) - n))) << one[i];
   }
+  // A record beyond a pole is computed all the same: N = 0, H = h.
+  EXPECT_EQ(one[1], "P1,95.5000,-179.4700,1,  0.0000,   1.000");
   for (int workers : {8, 3}) {
     SetBulkWorkersForTesting(workers);
     form->Egm2008Model->UseBilinear = true;
