@@ -105,8 +105,9 @@ TPoint2D TfrmMain::FillLatLong(TFileFormat layout, int32_t index) {
     return f[i];
   };
   const size_t lat = HasPointId(layout) ? 1 : 0;
-  txtLat->SetText(field(lat));
-  txtLong->SetText(field(lat + 1));
+  // The boxes take no exponent: 1.2e-05, as spreadsheets write small numbers, shows as 0.000012.
+  txtLat->SetText(PlainDecimal(field(lat)));
+  txtLong->SetText(PlainDecimal(field(lat + 1)));
   const TPoint2D result =
       Point2D(ToSingle(StrToFloat(field(lat + 1))), ToSingle(StrToFloat(field(lat))));
   if (HasHeight(layout)) {

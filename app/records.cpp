@@ -1,5 +1,7 @@
 #include "app/records.h"
 
+#include <algorithm>
+
 #include "platform/core/delimited.h"
 #include "platform/core/numbers.h"
 #include "platform/core/strings.h"
@@ -37,6 +39,49 @@ bool IsNumberField(const std::string& f) {
   }
   double value;
   return i == f.size() && TryStrToFloat(f, value);
+}
+
+std::string PlainDecimal(const std::string& field) {
+  const size_t e = field.find_first_of("eE");
+  if (e == std::string::npos || e + 1 >= field.size() || field[e + 1] != '-' ||
+      !IsNumberField(field)) {
+    return field;
+  }
+  size_t i = 0;
+  std::string sign;
+  if (field[0] == '+' || field[0] == '-') sign = field[i++];
+  // The mantissa's digits without its point, and where the point stands among them.
+  std::string digits;
+  long long point = -1;
+  for (; i < e; ++i) {
+    if (field[i] == '.') {
+      point = static_cast<long long>(digits.size());
+    } else {
+      digits += field[i];
+    }
+  }
+  if (point < 0) point = static_cast<long long>(digits.size());
+  // The exponent, which the number test bounds only by the value: a run of digits of any length.
+  constexpr long long kTooSmall = 400;  // past the smallest double, whatever the digits
+  long long exponent = 0;
+  for (i = e + 2; i < field.size(); ++i) {
+    exponent = std::min(exponent * 10 + (field[i] - '0'), kTooSmall + 1'000'000'000);
+  }
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return sign + "0";
+  digits.erase(0, first);
+  point -= static_cast<long long>(first) + exponent;  // now relative to the first digit
+  if (point <= -kTooSmall) return sign + "0";
+  std::string out = sign;
+  if (point <= 0) {
+    out += "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+  } else if (point >= static_cast<long long>(digits.size())) {
+    out += digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+  } else {
+    out += digits.substr(0, static_cast<size_t>(point)) + "." +
+           digits.substr(static_cast<size_t>(point));
+  }
+  return out;
 }
 
 int FieldCount(TFileFormat layout) {

@@ -13,6 +13,11 @@
 // unbounded ever reaches the models.
 bool IsNumberField(const std::string& f);
 
+// A number field written with a negative exponent ("1.2e-05"), in plain decimal form with the
+// same value ("0.000012"): the angle boxes take no exponent. Any other text comes back as it is.
+// A value too small for any double (below 1e-400) is written as 0, which is what it reads as.
+std::string PlainDecimal(const std::string& field);
+
 // Fields per line by column order, and whether the order has a point id or a height.
 int FieldCount(TFileFormat layout);
 bool HasPointId(TFileFormat layout);

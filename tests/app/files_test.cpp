@@ -12,6 +12,7 @@
 #include "app/importformat.h"
 #include "app/inoutgrid.h"
 #include "app/main.h"
+#include "app/records.h"
 #include "models/egm2008_full_grid.h"
 #include "platform/core/delimited.h"
 #include "platform/core/numbers.h"
@@ -144,6 +145,57 @@ TEST_F(FileRoad, LinesBecomeRecordsByTheirColumnOrder) {
     EXPECT_EQ(List(), c.records) << c.name;
     EXPECT_EQ(form->DataLoaded, !c.records.empty()) << c.name;
   }
+}
+
+// Spreadsheets, Python and R write small numbers with a negative exponent, which the import
+// takes but the angle boxes do not: such a field is shown in plain decimal form, same value.
+TEST(PlainDecimal, WritesANegativeExponentOutAndLeavesEverythingElse) {
+  const struct {
+    std::string field, shown;
+  } cases[] = {
+      {"1.2e-05", "0.000012"}, {"-1.2e-05", "-0.000012"},
+      {"+1.5E-1", "+0.15"},    {".5e-1", "0.05"},
+      {"125e-1", "12.5"},      {"001200e-2", "12.00"},
+      {"100.e-0", "100"},      {"0.00e-3", "0"},
+      {"-0e-5", "-0"},         {"1e-400", "0." + std::string(399, '0') + "1"},
+      {"1e-401", "0"},         {"5e-99999999999999999999", "0"},
+      {"12.5", "12.5"},        {"1e1", "1e1"},
+      {"-2E+2", "-2E+2"},      {"1e-", "1e-"},
+      {"abc-e-1", "abc-e-1"},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = PlainDecimal(c.field);
+    EXPECT_EQ(shown, c.shown) << c.field;
+    double a, b;
+    if (TryStrToFloat(c.field, a)) {
+      ASSERT_TRUE(TryStrToFloat(shown, b)) << c.field;
+      EXPECT_EQ(a, b) << c.field;
+      if (c.field.find("e-") != std::string::npos || c.field.find("E-") != std::string::npos) {
+        EXPECT_EQ(shown.find_first_of("eE"), std::string::npos) << c.field;
+        EXPECT_EQ(shown.find('-', 1), std::string::npos) << c.field;
+      }
+    }
+  }
+}
+
+TEST_F(FileRoad, ARecordWithANegativeExponentShowsAndComputes) {
+  Open("1.2e-05,-3.5E-1\n2,3\n", fmNE);
+  EXPECT_EQ(List(), (Records{"1.2e-05,-3.5E-1", "2,3"}));
+  EXPECT_EQ(form->txtLat->Text(), "0.000012");
+  EXPECT_EQ(form->txtLong->Text(), "-0.35");
+  EXPECT_EQ(form->CrossPt, form->LogToScreen(359.65f, 0.000012f));
+  Compute();
+  EXPECT_TRUE(messages.Messages.empty()) << messages.Messages[0];
+  const Records f = SplitDelimited(List()[0], ',', '"');
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[0] + "," + f[1], "1.2e-05,-3.5E-1");
+  EXPECT_EQ(Trim(f[2]), Trim(Format("%8.4f", Field(0.000012, -0.35))));
+  EXPECT_EQ(form->txtVelmor->Text(), f[2]);
+  // Back from the next record, the same.
+  form->cmdNext->click();
+  form->cmdPrev->click();
+  EXPECT_EQ(form->txtLat->Text(), "0.000012");
+  EXPECT_TRUE(messages.Messages.empty());
 }
 
 TEST_F(FileRoad, ATakenImportShowsTheFirstRecord) {
