@@ -84,6 +84,8 @@ void TfrmMain::BuildMenus() {
   SaveDialog1.DefaultExt = ".csv";
   SaveDialog1.Options = ofOverwritePrompt | ofEnableSizing | ofViewDetail;
   SaveDialog2.Filter = "Jpeg (*.jpg)|*.jpg;*.JPG";
+  // A coordinate file picked by mistake must not become a picture without a word.
+  SaveDialog2.Options = ofOverwritePrompt;
 }
 
 void TfrmMain::BuildComponents() {

@@ -217,13 +217,15 @@ TEST_F(MapExport, ColoursGraticuleAndCoastlinesAreInRegisterAndNoCrossIsDrawn) {
   EXPECT_LT(distance(image.pixel(cross.X, cross.Y), Colour(cross.X, cross.Y)), 24);
 }
 
-TEST_F(MapExport, ANameIsUsedExactlyAndAnExistingFileIsReplaced) {
+// The dialog asks before an existing file is replaced, as Save as does; once the user agrees,
+// the file is replaced.
+TEST_F(MapExport, ANameIsUsedExactlyAndAnExistingFileIsReplacedOnlyAfterTheQuestion) {
   const std::string name = folder.File("world map");
   std::ofstream(name) << "an older file";
   Export(name);
   EXPECT_EQ(dialogs.LastSave.Filter, "Jpeg (*.jpg)|*.jpg;*.JPG");
   EXPECT_EQ(dialogs.LastSave.DefaultExt, "");
-  EXPECT_EQ(dialogs.LastSave.Options & ofOverwritePrompt, 0u);
+  EXPECT_NE(dialogs.LastSave.Options & ofOverwritePrompt, 0u);
   EXPECT_EQ(ReadFile(name).substr(0, 3), "\xFF\xD8\xFF");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator{}), 1);
 }
