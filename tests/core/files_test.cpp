@@ -216,11 +216,13 @@ TEST(TTextWriter, OnlyARegularFileIsReplaced) {
     }
     EXPECT_FALSE(std::filesystem::is_regular_file(path)) << Name(kind);
   }
-  // A file the user may not write (root, who may write any, gives root up for this).
+  // A file the user may not write (root, who may write any, gives root up for this). The child
+  // sees the file, so the refusal is the read-only file's own.
   WriteFile(dir.File("read-only.txt"), "keep\n");
   std::filesystem::permissions(dir.File("read-only.txt"), std::filesystem::perms(0444));
   std::filesystem::permissions(dir.Path(), std::filesystem::perms(0777));
   const auto run = testsupport::RunInChildWithoutRoot([&] {
+    if (!testsupport::ChildSees(dir.File("read-only.txt"))) return testsupport::kChildFailed;
     try {
       TTextWriter writer(dir.File("read-only.txt"));
     } catch (const EInOutError& e) {
@@ -228,7 +230,7 @@ TEST(TTextWriter, OnlyARegularFileIsReplaced) {
     }
     return 1;
   });
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 0) << run.failure;
   EXPECT_EQ(testsupport::ReadFile(dir.File("read-only.txt")), "keep\n");
 }
 
@@ -284,13 +286,14 @@ TEST(TTextWriter, AFolderWhereNoFileMayBeMadeHasItsFilesWrittenInPlace) {
       [&] { return save("out.txt", std::string(8192, 'x')) == "Disk write error" ? 0 : 1; }, 4096);
   const std::string fullContent = testsupport::ReadFile(locked + "/out.txt");
   const auto run = testsupport::RunInChildWithoutRoot([&] {
+    if (!testsupport::ChildSees(locked + "/out.txt")) return testsupport::kChildFailed;
     if (save("out.txt", "new\n") != "saved") return 1;
     return save("new.txt", "new\n") == "Access denied" ? 0 : 2;
   });
   std::filesystem::permissions(locked, std::filesystem::perms(0755));
-  EXPECT_EQ(full.status, 0);
+  EXPECT_EQ(full.status, 0) << full.failure;
   EXPECT_TRUE(fullContent == old) << "the old file changed on a full disk";
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 0) << run.failure;
   EXPECT_EQ(testsupport::ReadFile(locked + "/out.txt"), "new\n");
   EXPECT_EQ(testsupport::FolderNames(locked), Lines{"out.txt"});
 }
