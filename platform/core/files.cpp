@@ -166,10 +166,15 @@ int FollowLinks(std::string& path) {
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISLNK(st.st_mode)) return 0;
     if (hops == 40) return ELOOP;  // the kernel's own limit
+    // The size a link reports can be too small (the kernel's /proc links say 64, and a link can
+    // change meanwhile): a link that fills the buffer is read again into a larger one.
     std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    ssize_t n;
+    while ((n = ::readlink(path.c_str(), link.data(), link.size())) >= 0 &&
+           static_cast<size_t>(n) == link.size()) {
+      link.resize(2 * link.size());
+    }
     if (n < 0) return errno;
-    if (static_cast<size_t>(n) == link.size()) continue;  // it changed meanwhile: read it again
     link.resize(static_cast<size_t>(n));
     const size_t slash = path.find_last_of('/');
     if (link.empty() || link[0] == '/' || slash == std::string::npos) {

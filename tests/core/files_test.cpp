@@ -261,6 +261,31 @@ TEST(TTextWriter, ALinkToAFileNotMadeYetMakesThatFile) {
             (Lines{"chain.txt", "link.txt", "loop-a", "loop-b", "results"}));
 }
 
+// The kernel's links under /proc report a size of 64 whatever they hold: Save as onto
+// /dev/stdout, with standard output a file whose path is longer, replaces that file.
+TEST(TTextWriter, ALinkLongerThanItsReportedSizeIsFollowed) {
+  TempDir dir;
+  const std::string name = std::string(200, 'r') + ".csv";
+  WriteFile(dir.File(name), "old\n");
+  const auto run = testsupport::RunInChild([&] {
+    const int fd = ::open(dir.File(name).c_str(), O_WRONLY);
+    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) {
+      return testsupport::ChildFailure("standard output is not the file");
+    }
+    try {
+      TTextWriter writer("/dev/stdout");
+      writer.Write("new\n");
+      writer.Close();
+    } catch (const EInOutError& e) {
+      return testsupport::ChildFailure(e.Message());
+    }
+    return 0;
+  });
+  EXPECT_EQ(run.status, 0) << run.failure;
+  EXPECT_EQ(testsupport::ReadFile(dir.File(name)), "new\n");
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), Lines{name});
+}
+
 // In a folder where no file may be made, a file that may be written is written in place; a
 // new file is refused there. Space for the new content is taken before the old is overwritten,
 // so a full disk (here the file-size limit) still keeps the old file.
