@@ -14,6 +14,8 @@
 
 void RaiseInOutError(int e, bool writing) {
   switch (e) {
+    case ENOMEM:
+      throw EOutOfMemory("Out of memory");
     case ENOENT:
     case ENOTDIR:
       throw EInOutError(2, "File not found");

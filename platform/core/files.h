@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Builds the EInOutError of an errno value ("File not found", "Access denied", ...).
+// Builds the EInOutError of an errno value ("File not found", "Access denied", ...). Running out
+// of memory is no file error: ENOMEM raises EOutOfMemory, as everywhere in the program.
 [[noreturn]] void RaiseInOutError(int errnoValue, bool writing);
 
 // The UTF-8 byte-order mark (EF BB BF) that some programs write at the start of a text file. It

@@ -323,6 +323,37 @@ TEST(TTextWriter, AFolderWhereNoFileMayBeMadeHasItsFilesWrittenInPlace) {
   EXPECT_EQ(testsupport::FolderNames(locked), Lines{"out.txt"});
 }
 
+#if !QUORVANE_UNDER_ASAN
+// Written in place, the new content is held until the commit: running out of memory meanwhile
+// is reported as such, not as a disk error, and the old file stays.
+TEST(TTextWriter, RunningOutOfMemoryForAFileWrittenInPlaceSaysSo) {
+  TempDir dir;
+  const std::string locked = dir.File("locked");
+  WriteFile(locked + "/out.txt", "old\n");
+  std::filesystem::permissions(locked + "/out.txt", std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(locked, std::filesystem::perms(0555));
+  const auto run = testsupport::RunInChildWithoutRoot([&] {
+    if (!testsupport::ChildSees(locked + "/out.txt")) return testsupport::kChildFailed;
+    const std::string line(1 << 20, 'x');
+    testsupport::LimitAddressSpaceGrowth(64 << 20);
+    try {
+      TTextWriter writer(locked + "/out.txt");
+      for (int i = 0; i < 256; ++i) writer.Write(line);
+      writer.Close();
+    } catch (const Exception& e) {
+      if (std::string(e.ClassName()) == "EOutOfMemory" && e.Message() == "Out of memory") return 0;
+      return testsupport::ChildFailure(e.ClassName() + ("/" + e.Message()));
+    }
+    return 1;
+  });
+  std::filesystem::permissions(locked, std::filesystem::perms(0755));
+  EXPECT_EQ(run.status, 0) << run.failure;
+  EXPECT_EQ(testsupport::ReadFile(locked + "/out.txt"), "old\n");
+  EXPECT_EQ(testsupport::FolderNames(locked), Lines{"out.txt"});
+}
+#endif
+
 // A target whose path is within a few bytes of the system's limit saves; past the limit the
 // message says why.
 TEST(TTextWriter, PathsUpToTheSystemsLimitSave) {
