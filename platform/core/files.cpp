@@ -1,6 +1,8 @@
 #include "platform/core/files.h"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +191,50 @@ int FollowLinks(std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Frees what a reservation took past the end of a file still `oldSize` long: cutting a file to
+// its own size frees the blocks past its end.
+void GiveBack(int fd, off_t oldSize) { [[maybe_unused]] const int e = ::ftruncate(fd, oldSize); }
+
+// Takes room for `size` bytes of new content in the file `fd`, now `oldSize` long, before a byte
+// of it is overwritten, so that a full disk refuses while the old file is still whole. The file
+// keeps its size meanwhile; a reservation that fails part-way (ext4 keeps what it got) gives
+// the blocks past the old end back. Answers 0, or the errno value of the refusal.
+int ReserveInPlace(int fd, off_t oldSize, off_t size) {
+  // The file-size limit would stop the write part-way, or end the program: refused at once.
+  rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(size) > limit.rlim_cur) {
+    return EFBIG;
+  }
+  if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
+    const int e = errno;
+    if (e == EOPNOTSUPP || e == ENOSYS) return 0;  // a file system without reservations
+    GiveBack(fd, oldSize);
+    return e;
+  }
+  return 0;
+}
+
+// Writes all of `size` bytes at `offset`. Answers 0 or the errno value; `written` tells how far
+// it came.
+int WriteAllAt(int fd, const char* p, size_t size, off_t offset, size_t& written) {
+  written = 0;
+  while (written < size) {
+    const ssize_t r =
+        ::pwrite(fd, p + written, size - written, offset + static_cast<off_t>(written));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<size_t>(r);
+  }
+  return 0;
+}
+
+}  // namespace
+
 TReplacementFile::~TReplacementFile() { Discard(); }
 
 void TReplacementFile::Discard() {
@@ -284,13 +330,15 @@ int TReplacementFile::WriteAll(const char* p, size_t size) {
 
 int TReplacementFile::CommitInPlace() {
   const off_t size = static_cast<off_t>(pending_.size());
-  // Space for the whole file is taken first where the file system can: a full disk then
-  // refuses before a byte of the old file is overwritten.
-  if (size > 0 && ::fallocate(fd_, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
-    return errno;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return errno;
+  if (const int e = ReserveInPlace(fd_, st.st_size, size); e != 0) return e;
+  size_t written = 0;
+  if (const int e = WriteAllAt(fd_, pending_.data(), pending_.size(), 0, written); e != 0) {
+    // Nothing overwritten yet: the reservation goes back, and the old file is as it was.
+    if (written == 0) GiveBack(fd_, st.st_size);
+    return e;
   }
-  if (::lseek(fd_, 0, SEEK_SET) != 0) return errno;
-  if (const int e = WriteAll(pending_.data(), pending_.size()); e != 0) return e;
   if (::ftruncate(fd_, size) != 0) return errno;
   return 0;
 }

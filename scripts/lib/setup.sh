@@ -11,6 +11,7 @@ QUORVANE_PACKAGES=(
   xvfb xauth
   fonts-liberation fonts-dejavu-core
   locales
+  e2fsprogs  # the saving tests make a small disk of each kind of file system they show
 )
 
 as_root() {

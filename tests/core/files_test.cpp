@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "tests/support/loop_file_system.h"
 #include "tests/support/process_limits.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
@@ -259,6 +261,58 @@ TEST(TTextWriter, ALinkToAFileNotMadeYetMakesThatFile) {
   }
   EXPECT_EQ(testsupport::FolderNames(dir.Path()),
             (Lines{"chain.txt", "link.txt", "loop-a", "loop-b", "results"}));
+}
+
+// A full disk refuses a save written in place before it touches the old file, which keeps its
+// bytes and its size, and the disk its free space. On ext4 a reservation that runs out of room
+// keeps what it got. Each on its own small disk, as root (a folder made immutable lets no file be
+// made in it, not even by root).
+TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace) {
+  const struct {
+    const char* type;
+    int megabytes;  // about the smallest each mkfs makes
+    size_t oldSize, newSize;
+    long long freeLeft;
+  } cases[] = {
+      {"ext4", 16, 1120, 64 << 10, 8 << 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::unique_ptr<testsupport::LoopFileSystem> disk;
+    try {
+      disk = std::make_unique<testsupport::LoopFileSystem>(c.type, c.megabytes);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "no " << c.type << " disk: " << e.what();
+      continue;
+    }
+    std::string old;
+    while (old.size() < c.oldSize) old += "earlier results," + std::to_string(old.size()) + "\n";
+    old.resize(c.oldSize);
+    const std::string folder = disk->File("results");
+    std::filesystem::create_directory(folder);
+    WriteFile(disk->File("copy.csv"), old);
+    if (!testsupport::CopySharingBlocks(disk->File("copy.csv"), folder + "/out.csv")) {
+      WriteFile(folder + "/out.csv", old);
+    }
+    testsupport::SetImmutable(folder, true);
+    disk->FillLeaving(c.freeLeft);
+    const testsupport::FreeSpace before = disk->Free();
+    std::string message = "saved";
+    try {
+      TTextWriter writer(folder + "/out.csv");
+      writer.Write(std::string(c.newSize, 'n'));
+      writer.Close();
+    } catch (const EInOutError& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, "Disk write error");
+    const std::string now = testsupport::ReadFile(folder + "/out.csv");
+    EXPECT_EQ(now.size(), old.size());
+    EXPECT_TRUE(now == old) << "the old content changed";
+    const testsupport::FreeSpace after = disk->Free();
+    EXPECT_EQ(after.blocks, before.blocks) << "free blocks";
+    EXPECT_EQ(after.available, before.available) << "free bytes";
+  }
 }
 
 // The kernel's links under /proc report a size of 64 whatever they hold: Save as onto
