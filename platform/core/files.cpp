@@ -4,6 +4,8 @@
 #include <linux/falloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -191,6 +193,19 @@ int FollowLinks(std::string& path) {
 
 }  // namespace
 
+bool InPlaceWriteFits(long fileSystemType, unsigned long long freeBytes, unsigned long long size) {
+  switch (fileSystemType) {
+    case 0x9123683e:  // btrfs
+    case 0x2fc12fc1:  // ZFS
+    case 0xf2f52010:  // f2fs
+    case 0xca451a4e:  // bcachefs
+    case 0x58465342:  // XFS: a file may share its blocks with a copy
+      return size <= freeBytes;
+    default:
+      return true;
+  }
+}
+
 namespace {
 
 // Frees what a reservation took past the end of a file still `oldSize` long: cutting a file to
@@ -207,6 +222,14 @@ int ReserveInPlace(int fd, off_t oldSize, off_t size) {
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       static_cast<rlim_t>(size) > limit.rlim_cur) {
     return EFBIG;
+  }
+  struct statfs fileSystem;
+  struct statvfs space;
+  if (::fstatfs(fd, &fileSystem) != 0 || ::fstatvfs(fd, &space) != 0) return errno;
+  if (!InPlaceWriteFits(static_cast<long>(fileSystem.f_type),
+                        static_cast<unsigned long long>(space.f_bavail) * space.f_frsize,
+                        static_cast<unsigned long long>(size))) {
+    return ENOSPC;
   }
   if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
     const int e = errno;

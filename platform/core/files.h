@@ -45,6 +45,14 @@ class TTextReader {
   bool atStart_ = true;
 };
 
+// Whether a file of `size` bytes may be written over in place on a file system of type
+// `fileSystemType` (statfs's f_type) with `freeBytes` free. Where overwriting a file's blocks
+// takes new ones (btrfs, ZFS, f2fs, bcachefs; on XFS, a file that shares its blocks with a copy),
+// reserving room does not make room for the overwrite, and a full disk would stop the write
+// half-way: there the free space must hold the whole new content. Elsewhere the reservation
+// alone decides.
+bool InPlaceWriteFits(long fileSystemType, unsigned long long freeBytes, unsigned long long size);
+
 // A file that takes the place of its target only once it is whole: it is written to a temporary
 // file in the target's folder, which Commit syncs, closes and renames over the target. Until
 // then the target is untouched (a full disk never costs the old file), and the temporary file is

@@ -11,7 +11,7 @@ QUORVANE_PACKAGES=(
   xvfb xauth
   fonts-liberation fonts-dejavu-core
   locales
-  e2fsprogs  # the saving tests make a small disk of each kind of file system they show
+  e2fsprogs btrfs-progs xfsprogs  # the saving tests make a small disk of each kind they show
 )
 
 as_root() {

@@ -265,8 +265,9 @@ TEST(TTextWriter, ALinkToAFileNotMadeYetMakesThatFile) {
 
 // A full disk refuses a save written in place before it touches the old file, which keeps its
 // bytes and its size, and the disk its free space. On ext4 a reservation that runs out of room
-// keeps what it got. Each on its own small disk, as root (a folder made immutable lets no file be
-// made in it, not even by root).
+// keeps what it got; on btrfs every overwrite takes new blocks, and on XFS so does one of a file
+// that shares its blocks with a copy. Each on its own small disk, as root (a folder made
+// immutable lets no file be made in it, not even by root).
 TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace) {
   const struct {
     const char* type;
@@ -275,6 +276,8 @@ TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace)
     long long freeLeft;
   } cases[] = {
       {"ext4", 16, 1120, 64 << 10, 8 << 10},
+      {"btrfs", 128, 256 << 10, 200 << 10, 64 << 10},
+      {"xfs", 300, 256 << 10, 200 << 10, 64 << 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -312,6 +315,34 @@ TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace)
     const testsupport::FreeSpace after = disk->Free();
     EXPECT_EQ(after.blocks, before.blocks) << "free blocks";
     EXPECT_EQ(after.available, before.available) << "free bytes";
+  }
+}
+
+// Where overwriting a file's blocks takes new ones, reserving room does not make room for
+// writing it over in place: there the free space must hold the whole new content, to the byte.
+// Elsewhere the reservation alone decides, also on a full disk.
+TEST(InPlaceWriteFits, CopyOnWriteFileSystemsNeedFreeSpaceForTheWholeContent) {
+  const struct {
+    const char* name;
+    long type;
+    unsigned long long freeBytes, size;
+    bool fits;
+  } cases[] = {
+      {"btrfs with room to spare", 0x9123683e, 1 << 20, 4096, true},
+      {"btrfs with exactly the room", 0x9123683e, 4096, 4096, true},
+      {"btrfs a byte short", 0x9123683e, 4095, 4096, false},
+      {"btrfs full, an empty file", 0x9123683e, 0, 0, true},
+      {"ZFS", 0x2fc12fc1, 4095, 4096, false},
+      {"f2fs", 0xf2f52010, 4095, 4096, false},
+      {"bcachefs", 0xca451a4e, 4095, 4096, false},
+      {"XFS", 0x58465342, 4095, 4096, false},
+      {"XFS with room", 0x58465342, 4096, 4096, true},
+      {"ext4 full", 0xef53, 0, 4096, true},
+      {"tmpfs full", 0x01021994, 0, 4096, true},
+      {"NFS full", 0x6969, 0, 4096, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InPlaceWriteFits(c.type, c.freeBytes, c.size), c.fits) << c.name;
   }
 }
 
