@@ -8,6 +8,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -256,6 +257,18 @@ int WriteAllAt(int fd, const char* p, size_t size, off_t offset, size_t& written
   return 0;
 }
 
+// Opens the existing file `name` in `folder` to be written in place. Answers the descriptor, or
+// -1 with errno set; anything but a regular file is refused with EACCES.
+int OpenInPlace(int folder, const std::string& name) {
+  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  ::close(fd);
+  errno = EACCES;
+  return -1;
+}
+
 }  // namespace
 
 TReplacementFile::~TReplacementFile() { Discard(); }
@@ -295,7 +308,7 @@ int TReplacementFile::Create(const std::string& target) {
   int e = EEXIST;
   for (unsigned attempt = 0; attempt < 100 && e == EEXIST; ++attempt) {
     const std::string name = TemporaryName(name_, attempt);
-    fd_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       temporary_ = name;
       e = 0;
@@ -307,10 +320,9 @@ int TReplacementFile::Create(const std::string& target) {
     // A folder where no file may be made (no write permission, or immutable) still lets the
     // user write a file of it that exists: that file is written in place, at the commit.
     if (exists && (e == EACCES || e == EPERM)) {
-      fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      struct stat opened;
-      if (fd_ >= 0 && ::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode)) return 0;
-      e = fd_ >= 0 ? EACCES : errno;
+      fd_ = OpenInPlace(folder_, name_);
+      if (fd_ >= 0) return 0;
+      e = errno;
     }
     Discard();
     return e;
@@ -351,34 +363,90 @@ int TReplacementFile::WriteAll(const char* p, size_t size) {
   return 0;
 }
 
-int TReplacementFile::CommitInPlace() {
-  const off_t size = static_cast<off_t>(pending_.size());
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) return errno;
-  if (const int e = ReserveInPlace(fd_, st.st_size, size); e != 0) return e;
+int TReplacementFile::WriteInPlace(int target, int source) {
+  struct stat old;
+  if (::fstat(target, &old) != 0) return errno;
+  off_t size = static_cast<off_t>(pending_.size());
+  struct stat content;
+  if (source >= 0) {
+    if (::fstat(source, &content) != 0) return errno;
+    size = content.st_size;
+  }
+  if (const int e = ReserveInPlace(target, old.st_size, size); e != 0) return e;
   size_t written = 0;
-  if (const int e = WriteAllAt(fd_, pending_.data(), pending_.size(), 0, written); e != 0) {
+  int e = 0;
+  if (source < 0) {
+    e = WriteAllAt(target, pending_.data(), pending_.size(), 0, written);
+  } else {
+    // Piece by piece: the content is never held in memory whole.
+    std::vector<char> piece;
+    try {
+      piece.resize(1 << 16);
+    } catch (const std::bad_alloc&) {
+      e = ENOMEM;
+    }
+    while (e == 0 && static_cast<off_t>(written) < size) {
+      const ssize_t r =
+          ::pread(source, piece.data(), std::min(piece.size(), static_cast<size_t>(size) - written),
+                  static_cast<off_t>(written));
+      if (r <= 0) {
+        if (r < 0 && errno == EINTR) continue;
+        e = r < 0 ? errno : EIO;  // the temporary file is shorter than it was
+        break;
+      }
+      size_t done = 0;
+      e = WriteAllAt(target, piece.data(), static_cast<size_t>(r), static_cast<off_t>(written),
+                     done);
+      written += done;
+    }
+  }
+  if (e != 0) {
     // Nothing overwritten yet: the reservation goes back, and the old file is as it was.
-    if (written == 0) GiveBack(fd_, st.st_size);
+    if (written == 0) GiveBack(target, old.st_size);
     return e;
   }
-  if (::ftruncate(fd_, size) != 0) return errno;
+  if (::ftruncate(target, size) != 0) return errno;
   return 0;
 }
 
 int TReplacementFile::Commit() {
   if (fd_ < 0) return EBADF;
-  int e = InPlace() ? CommitInPlace() : 0;
+  int e = 0;
+  int copy = -1;
+  if (InPlace()) {
+    e = WriteInPlace(fd_, -1);
+  } else {
+    // A second handle reads the temporary file back where it may not be renamed over the target.
+    copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  }
   // Data the disk has not taken yet may still fail to arrive: only a synced file replaces.
   if (e == 0 && ::fsync(fd_) != 0) e = errno;
   if (::close(fd_) != 0 && e == 0) e = errno;
   fd_ = -1;
-  if (e == 0 && !InPlace() &&
-      ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
-    e = errno;
+  if (e == 0 && !InPlace()) {
+    if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0) {
+      temporary_.clear();
+    } else {
+      e = errno;
+      // A sticky folder (as /tmp) lets only the owner of a file, or of the folder, rename over
+      // it: a user who may write the file writes it in place, from the temporary file.
+      if (e == EPERM && copy >= 0) e = CommitInPlaceFrom(copy);
+    }
   }
-  if (e == 0) temporary_.clear();
+  if (copy >= 0) ::close(copy);
   Discard();
+  return e;
+}
+
+int TReplacementFile::CommitInPlaceFrom(int source) {
+  const int target = OpenInPlace(folder_, name_);
+  if (target < 0) return errno;
+  // Gone at once: a write stopped half-way leaves no temporary file behind.
+  ::unlinkat(folder_, temporary_.c_str(), 0);
+  temporary_.clear();
+  int e = WriteInPlace(target, source);
+  if (e == 0 && ::fsync(target) != 0) e = errno;
+  if (::close(target) != 0 && e == 0) e = errno;
   return e;
 }
 

@@ -47,10 +47,10 @@ class TTextReader {
 
 // Whether a file of `size` bytes may be written over in place on a file system of type
 // `fileSystemType` (statfs's f_type) with `freeBytes` free. Where overwriting a file's blocks
-// takes new ones (btrfs, ZFS, f2fs, bcachefs; on XFS, a file that shares its blocks with a copy),
-// reserving room does not make room for the overwrite, and a full disk would stop the write
-// half-way: there the free space must hold the whole new content. Elsewhere the reservation
-// alone decides.
+// takes new ones (btrfs, ZFS, f2fs, bcachefs, and XFS, whose files may share their blocks with
+// a copy, as cp makes them), reserving room does not make room for the overwrite, and a full
+// disk would stop the write half-way: there the free space must hold the whole new content.
+// Elsewhere the reservation alone decides.
 bool InPlaceWriteFits(long fileSystemType, unsigned long long freeBytes, unsigned long long size);
 
 // A file that takes the place of its target only once it is whole: it is written to a temporary
@@ -60,8 +60,9 @@ bool InPlaceWriteFits(long fileSystemType, unsigned long long freeBytes, unsigne
 // be a regular file the user may write; it keeps its permissions. A link is followed to the file
 // it names, which is made when it does not exist yet. Where the folder lets no file be made but
 // the target exists and may be written, the data is held until Commit writes it into the target
-// in place (after reserving the space, where the file system can). Each call answers 0 or the
-// errno value of its failure.
+// in place; where the temporary file may not be renamed over the target (another user's file in
+// a sticky folder), Commit writes the target in place from it (after reserving the space, where
+// the file system can). Each call answers 0 or the errno value of its failure.
 class TReplacementFile {
  public:
   TReplacementFile() = default;
@@ -76,7 +77,12 @@ class TReplacementFile {
  private:
   void Discard();
   int WriteAll(const char* data, size_t size);
-  int CommitInPlace();
+  // Writes the new content over the open target in place, from the file `source` or, without
+  // one (-1), from memory: room for all of it is reserved first, and until its first byte is
+  // written a failure leaves the old file as it was.
+  int WriteInPlace(int target, int source);
+  // The temporary file may not be renamed over the target: writes its content into the target.
+  int CommitInPlaceFrom(int source);
   bool InPlace() const { return temporary_.empty(); }  // an open file without a temporary one
   int folder_ = -1;        // the target's folder, which both names are relative to
   std::string name_;       // the target's name in it

@@ -408,6 +408,34 @@ TEST(TTextWriter, AFolderWhereNoFileMayBeMadeHasItsFilesWrittenInPlace) {
   EXPECT_EQ(testsupport::FolderNames(locked), Lines{"out.txt"});
 }
 
+// In a sticky folder (as /tmp) a file that the user may write but does not own may not be
+// renamed over: it is written in place instead, and the temporary file goes.
+TEST(TTextWriter, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
+  TempDir dir;
+  const std::string shared = dir.File("shared");
+  WriteFile(shared + "/out.txt", "an older and longer result of another user\n");
+  std::filesystem::permissions(shared + "/out.txt", std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(shared, std::filesystem::perms(01777));
+  const auto run = testsupport::RunInChildWithoutRoot([&] {
+    if (!testsupport::ChildSees(shared + "/out.txt")) return testsupport::kChildFailed;
+    try {
+      TTextWriter writer(shared + "/out.txt");
+      writer.Write("new\n");
+      writer.Close();
+    } catch (const Exception& e) {
+      return testsupport::ChildFailure(e.Message());
+    }
+    return 0;
+  });
+  EXPECT_EQ(run.status, 0) << run.failure;
+  EXPECT_EQ(testsupport::ReadFile(shared + "/out.txt"), "new\n");
+  struct stat st;
+  ASSERT_EQ(::stat((shared + "/out.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid()) << "the file was replaced, not written";
+  EXPECT_EQ(testsupport::FolderNames(shared), Lines{"out.txt"});
+}
+
 #if !QUORVANE_UNDER_ASAN
 // Written in place, the new content is held until the commit: running out of memory meanwhile
 // is reported as such, not as a disk error, and the old file stays.
