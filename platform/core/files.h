@@ -58,11 +58,18 @@ bool InPlaceWriteFits(long fileSystemType, unsigned long long freeBytes, unsigne
 // then the target is untouched (a full disk never costs the old file), and the temporary file is
 // removed on any failure and when the object goes without a Commit. A target that exists must
 // be a regular file the user may write; it keeps its permissions. A link is followed to the file
-// it names, which is made when it does not exist yet. Where the folder lets no file be made but
-// the target exists and may be written, the data is held until Commit writes it into the target
-// in place; where the temporary file may not be renamed over the target (another user's file in
-// a sticky folder), Commit writes the target in place from it (after reserving the space, where
-// the file system can). Each call answers 0 or the errno value of its failure.
+// it names, which is made when it does not exist yet. Each call answers 0 or the errno value of
+// its failure.
+//
+// Where no file may be made in the folder (no write permission, immutable), or the temporary
+// file may not be renamed over the target (another user's file in a sticky folder), but the
+// target exists and may be written, Commit writes the target in place, from the data held in
+// memory or from the temporary file. Room for all of it is reserved first without changing the
+// file, and where overwriting takes new blocks the free space must hold all of it
+// (InPlaceWriteFits): a full disk refuses with the old file and the free space as they were.
+// Past that point the old file can still be lost, left part new and part old: by an I/O error
+// during the write itself, by a power cut or a forced kill during the write, and on a file system
+// without fallocate, which reserves nothing, by a full disk.
 class TReplacementFile {
  public:
   TReplacementFile() = default;
