@@ -274,10 +274,14 @@ TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace)
     int megabytes;  // about the smallest each mkfs makes
     size_t oldSize, newSize;
     long long freeLeft;
+    bool sharedWithACopy;
   } cases[] = {
-      {"ext4", 16, 1120, 64 << 10, 8 << 10},
-      {"btrfs", 128, 256 << 10, 200 << 10, 64 << 10},
-      {"xfs", 300, 256 << 10, 200 << 10, 64 << 10},
+      // A larger file than the room left: the reservation runs out part-way.
+      {"ext4", 16, 1120, 64 << 10, 8 << 10, false},
+      // A smaller one, on blocks shared with a copy: nothing to reserve, yet the overwrite
+      // takes new blocks.
+      {"btrfs", 128, 256 << 10, 200 << 10, 64 << 10, true},
+      {"xfs", 300, 256 << 10, 200 << 10, 64 << 10, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -293,8 +297,10 @@ TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace)
     old.resize(c.oldSize);
     const std::string folder = disk->File("results");
     std::filesystem::create_directory(folder);
-    WriteFile(disk->File("copy.csv"), old);
-    if (!testsupport::CopySharingBlocks(disk->File("copy.csv"), folder + "/out.csv")) {
+    if (c.sharedWithACopy) {
+      WriteFile(disk->File("copy.csv"), old);
+      ASSERT_TRUE(testsupport::CopySharingBlocks(disk->File("copy.csv"), folder + "/out.csv"));
+    } else {
       WriteFile(folder + "/out.csv", old);
     }
     testsupport::SetImmutable(folder, true);
