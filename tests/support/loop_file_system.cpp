@@ -24,11 +24,13 @@ std::string Quoted(const std::string& s) {
   return q + "'";
 }
 
-// Runs a command; answers "" when it succeeds, else the command and what it printed.
+// Runs a command; answers "" when it succeeds, else the command and what it printed. The system
+// folders are searched too, where the mkfs tools lie, whatever the caller's PATH.
 std::string Run(const std::vector<std::string>& args, const std::string& log) {
   std::string command;
   for (const std::string& a : args) command += (command.empty() ? "" : " ") + Quoted(a);
-  const int status = std::system((command + " >" + Quoted(log) + " 2>&1").c_str());
+  const int status = std::system(
+      ("PATH=\"$PATH:/usr/sbin:/sbin\" " + command + " >" + Quoted(log) + " 2>&1").c_str());
   if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
   std::string output;
   try {
