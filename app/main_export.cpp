@@ -1,6 +1,7 @@
 // The map's right-click command: the whole world as one JPEG image at grid resolution.
 #include <QIODevice>
 #include <QImageWriter>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -30,6 +31,12 @@ class TReplacementDevice : public QIODevice {
   TReplacementFile& file_;
   int error_ = 0;
 };
+
+// The file's own failure to write; running out of memory says so, as everywhere in the program.
+[[noreturn]] void RaiseWriteError(const std::string& name, int e) {
+  if (e == ENOMEM) throw EOutOfMemory("Out of memory");
+  throw EStreamError("Unable to write file \"" + name + "\": " + std::strerror(e));
+}
 
 }  // namespace
 
@@ -64,5 +71,5 @@ void TfrmMain::SaveFullGeoidSpectralImage(TObject*) {
                        "\": " + writer.errorString().toStdString());
   }
   if (e == 0) e = file.Commit();
-  if (e != 0) throw EStreamError("Unable to write file \"" + name + "\": " + std::strerror(e));
+  if (e != 0) RaiseWriteError(name, e);
 }

@@ -1,9 +1,14 @@
 #include "platform/core/files.h"
 
 #include <fcntl.h>
+#include <linux/falloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +19,8 @@
 
 void RaiseInOutError(int e, bool writing) {
   switch (e) {
+    case ENOMEM:
+      throw EOutOfMemory("Out of memory");
     case ENOENT:
     case ENOTDIR:
       throw EInOutError(2, "File not found");
@@ -166,10 +173,15 @@ int FollowLinks(std::string& path) {
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISLNK(st.st_mode)) return 0;
     if (hops == 40) return ELOOP;  // the kernel's own limit
+    // The size a link reports can be too small (the kernel's /proc links say 64, and a link can
+    // change meanwhile): a link that fills the buffer is read again into a larger one.
     std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    ssize_t n;
+    while ((n = ::readlink(path.c_str(), link.data(), link.size())) >= 0 &&
+           static_cast<size_t>(n) == link.size()) {
+      link.resize(2 * link.size());
+    }
     if (n < 0) return errno;
-    if (static_cast<size_t>(n) == link.size()) continue;  // it changed meanwhile: read it again
     link.resize(static_cast<size_t>(n));
     const size_t slash = path.find_last_of('/');
     if (link.empty() || link[0] == '/' || slash == std::string::npos) {
@@ -178,6 +190,83 @@ int FollowLinks(std::string& path) {
       path = path.substr(0, slash + 1) + link;
     }
   }
+}
+
+}  // namespace
+
+bool InPlaceWriteFits(long fileSystemType, unsigned long long freeBytes, unsigned long long size) {
+  switch (fileSystemType) {
+    case 0x9123683e:  // btrfs
+    case 0x2fc12fc1:  // ZFS
+    case 0xf2f52010:  // f2fs
+    case 0xca451a4e:  // bcachefs
+    case 0x58465342:  // XFS: a file may share its blocks with a copy
+      return size <= freeBytes;
+    default:
+      return true;
+  }
+}
+
+namespace {
+
+// Frees what a reservation took past the end of a file still `oldSize` long: cutting a file to
+// its own size frees the blocks past its end.
+void GiveBack(int fd, off_t oldSize) { [[maybe_unused]] const int e = ::ftruncate(fd, oldSize); }
+
+// Takes room for `size` bytes of new content in the file `fd`, now `oldSize` long, before a byte
+// of it is overwritten, so that a full disk refuses while the old file is still whole. The file
+// keeps its size meanwhile; a reservation that fails part-way (ext4 keeps what it got) gives
+// the blocks past the old end back. Answers 0, or the errno value of the refusal.
+int ReserveInPlace(int fd, off_t oldSize, off_t size) {
+  // The file-size limit would stop the write part-way, or end the program: refused at once.
+  rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(size) > limit.rlim_cur) {
+    return EFBIG;
+  }
+  struct statfs fileSystem;
+  struct statvfs space;
+  if (::fstatfs(fd, &fileSystem) != 0 || ::fstatvfs(fd, &space) != 0) return errno;
+  if (!InPlaceWriteFits(static_cast<long>(fileSystem.f_type),
+                        static_cast<unsigned long long>(space.f_bavail) * space.f_frsize,
+                        static_cast<unsigned long long>(size))) {
+    return ENOSPC;
+  }
+  if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
+    const int e = errno;
+    if (e == EOPNOTSUPP || e == ENOSYS) return 0;  // a file system without reservations
+    GiveBack(fd, oldSize);
+    return e;
+  }
+  return 0;
+}
+
+// Writes all of `size` bytes at `offset`. Answers 0 or the errno value; `written` tells how far
+// it came.
+int WriteAllAt(int fd, const char* p, size_t size, off_t offset, size_t& written) {
+  written = 0;
+  while (written < size) {
+    const ssize_t r =
+        ::pwrite(fd, p + written, size - written, offset + static_cast<off_t>(written));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<size_t>(r);
+  }
+  return 0;
+}
+
+// Opens the existing file `name` in `folder` to be written in place. Answers the descriptor, or
+// -1 with errno set; anything but a regular file is refused with EACCES.
+int OpenInPlace(int folder, const std::string& name) {
+  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  ::close(fd);
+  errno = EACCES;
+  return -1;
 }
 
 }  // namespace
@@ -219,7 +308,7 @@ int TReplacementFile::Create(const std::string& target) {
   int e = EEXIST;
   for (unsigned attempt = 0; attempt < 100 && e == EEXIST; ++attempt) {
     const std::string name = TemporaryName(name_, attempt);
-    fd_ = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       temporary_ = name;
       e = 0;
@@ -231,10 +320,9 @@ int TReplacementFile::Create(const std::string& target) {
     // A folder where no file may be made (no write permission, or immutable) still lets the
     // user write a file of it that exists: that file is written in place, at the commit.
     if (exists && (e == EACCES || e == EPERM)) {
-      fd_ = ::openat(folder_, name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      struct stat opened;
-      if (fd_ >= 0 && ::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode)) return 0;
-      e = fd_ >= 0 ? EACCES : errno;
+      fd_ = OpenInPlace(folder_, name_);
+      if (fd_ >= 0) return 0;
+      e = errno;
     }
     Discard();
     return e;
@@ -275,32 +363,90 @@ int TReplacementFile::WriteAll(const char* p, size_t size) {
   return 0;
 }
 
-int TReplacementFile::CommitInPlace() {
-  const off_t size = static_cast<off_t>(pending_.size());
-  // Space for the whole file is taken first where the file system can: a full disk then
-  // refuses before a byte of the old file is overwritten.
-  if (size > 0 && ::fallocate(fd_, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
-    return errno;
+int TReplacementFile::WriteInPlace(int target, int source) {
+  struct stat old;
+  if (::fstat(target, &old) != 0) return errno;
+  off_t size = static_cast<off_t>(pending_.size());
+  struct stat content;
+  if (source >= 0) {
+    if (::fstat(source, &content) != 0) return errno;
+    size = content.st_size;
   }
-  if (::lseek(fd_, 0, SEEK_SET) != 0) return errno;
-  if (const int e = WriteAll(pending_.data(), pending_.size()); e != 0) return e;
-  if (::ftruncate(fd_, size) != 0) return errno;
+  if (const int e = ReserveInPlace(target, old.st_size, size); e != 0) return e;
+  size_t written = 0;
+  int e = 0;
+  if (source < 0) {
+    e = WriteAllAt(target, pending_.data(), pending_.size(), 0, written);
+  } else {
+    // Piece by piece: the content is never held in memory whole.
+    std::vector<char> piece;
+    try {
+      piece.resize(1 << 16);
+    } catch (const std::bad_alloc&) {
+      e = ENOMEM;
+    }
+    while (e == 0 && static_cast<off_t>(written) < size) {
+      const ssize_t r =
+          ::pread(source, piece.data(), std::min(piece.size(), static_cast<size_t>(size) - written),
+                  static_cast<off_t>(written));
+      if (r <= 0) {
+        if (r < 0 && errno == EINTR) continue;
+        e = r < 0 ? errno : EIO;  // the temporary file is shorter than it was
+        break;
+      }
+      size_t done = 0;
+      e = WriteAllAt(target, piece.data(), static_cast<size_t>(r), static_cast<off_t>(written),
+                     done);
+      written += done;
+    }
+  }
+  if (e != 0) {
+    // Nothing overwritten yet: the reservation goes back, and the old file is as it was.
+    if (written == 0) GiveBack(target, old.st_size);
+    return e;
+  }
+  if (::ftruncate(target, size) != 0) return errno;
   return 0;
 }
 
 int TReplacementFile::Commit() {
   if (fd_ < 0) return EBADF;
-  int e = InPlace() ? CommitInPlace() : 0;
+  int e = 0;
+  int copy = -1;
+  if (InPlace()) {
+    e = WriteInPlace(fd_, -1);
+  } else {
+    // A second handle reads the temporary file back where it may not be renamed over the target.
+    copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  }
   // Data the disk has not taken yet may still fail to arrive: only a synced file replaces.
   if (e == 0 && ::fsync(fd_) != 0) e = errno;
   if (::close(fd_) != 0 && e == 0) e = errno;
   fd_ = -1;
-  if (e == 0 && !InPlace() &&
-      ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
-    e = errno;
+  if (e == 0 && !InPlace()) {
+    if (::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0) {
+      temporary_.clear();
+    } else {
+      e = errno;
+      // A sticky folder (as /tmp) lets only the owner of a file, or of the folder, rename over
+      // it: a user who may write the file writes it in place, from the temporary file.
+      if (e == EPERM && copy >= 0) e = CommitInPlaceFrom(copy);
+    }
   }
-  if (e == 0) temporary_.clear();
+  if (copy >= 0) ::close(copy);
   Discard();
+  return e;
+}
+
+int TReplacementFile::CommitInPlaceFrom(int source) {
+  const int target = OpenInPlace(folder_, name_);
+  if (target < 0) return errno;
+  // Gone at once: a write stopped half-way leaves no temporary file behind.
+  ::unlinkat(folder_, temporary_.c_str(), 0);
+  temporary_.clear();
+  int e = WriteInPlace(target, source);
+  if (e == 0 && ::fsync(target) != 0) e = errno;
+  if (::close(target) != 0 && e == 0) e = errno;
   return e;
 }
 

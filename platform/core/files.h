@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// Builds the EInOutError of an errno value ("File not found", "Access denied", ...).
+// Builds the EInOutError of an errno value ("File not found", "Access denied", ...). Running out
+// of memory is no file error: ENOMEM raises EOutOfMemory, as everywhere in the program.
 [[noreturn]] void RaiseInOutError(int errnoValue, bool writing);
 
 // The UTF-8 byte-order mark (EF BB BF) that some programs write at the start of a text file. It
@@ -44,15 +45,31 @@ class TTextReader {
   bool atStart_ = true;
 };
 
+// Whether a file of `size` bytes may be written over in place on a file system of type
+// `fileSystemType` (statfs's f_type) with `freeBytes` free. Where overwriting a file's blocks
+// takes new ones (btrfs, ZFS, f2fs, bcachefs, and XFS, whose files may share their blocks with
+// a copy, as cp makes them), reserving room does not make room for the overwrite, and a full
+// disk would stop the write half-way: there the free space must hold the whole new content.
+// Elsewhere the reservation alone decides.
+bool InPlaceWriteFits(long fileSystemType, unsigned long long freeBytes, unsigned long long size);
+
 // A file that takes the place of its target only once it is whole: it is written to a temporary
 // file in the target's folder, which Commit syncs, closes and renames over the target. Until
 // then the target is untouched (a full disk never costs the old file), and the temporary file is
 // removed on any failure and when the object goes without a Commit. A target that exists must
 // be a regular file the user may write; it keeps its permissions. A link is followed to the file
-// it names, which is made when it does not exist yet. Where the folder lets no file be made but
-// the target exists and may be written, the data is held until Commit writes it into the target
-// in place (after reserving the space, where the file system can). Each call answers 0 or the
-// errno value of its failure.
+// it names, which is made when it does not exist yet. Each call answers 0 or the errno value of
+// its failure.
+//
+// Where no file may be made in the folder (no write permission, immutable), or the temporary
+// file may not be renamed over the target (another user's file in a sticky folder), but the
+// target exists and may be written, Commit writes the target in place, from the data held in
+// memory or from the temporary file. Room for all of it is reserved first without changing the
+// file, and where overwriting takes new blocks the free space must hold all of it
+// (InPlaceWriteFits): a full disk refuses with the old file and the free space as they were.
+// Past that point the old file can still be lost, left part new and part old: by an I/O error
+// during the write itself, by a power cut or a forced kill during the write, and on a file system
+// without fallocate, which reserves nothing, by a full disk.
 class TReplacementFile {
  public:
   TReplacementFile() = default;
@@ -67,7 +84,12 @@ class TReplacementFile {
  private:
   void Discard();
   int WriteAll(const char* data, size_t size);
-  int CommitInPlace();
+  // Writes the new content over the open target in place, from the file `source` or, without
+  // one (-1), from memory: room for all of it is reserved first, and until its first byte is
+  // written a failure leaves the old file as it was.
+  int WriteInPlace(int target, int source);
+  // The temporary file may not be renamed over the target: writes its content into the target.
+  int CommitInPlaceFrom(int source);
   bool InPlace() const { return temporary_.empty(); }  // an open file without a temporary one
   int folder_ = -1;        // the target's folder, which both names are relative to
   std::string name_;       // the target's name in it

@@ -11,6 +11,7 @@ QUORVANE_PACKAGES=(
   xvfb xauth
   fonts-liberation fonts-dejavu-core
   locales
+  e2fsprogs btrfs-progs xfsprogs  # the saving tests make a small disk of each kind they show
 )
 
 as_root() {

@@ -516,6 +516,7 @@ TEST_F(FileRoad, SaveAsFollowsLinksAndWritesInPlaceWhereNoFileMayBeMade) {
   std::filesystem::permissions(target.Path(), std::filesystem::perms(0755));
   std::filesystem::permissions(locked, std::filesystem::perms(0555));
   const auto run = testsupport::RunInChildWithoutRoot([&] {
+    if (!testsupport::ChildSees(locked + "/out.csv")) return testsupport::kChildFailed;
     FakeDialogs dialogs;
     dialogs.SaveFile = locked + "/out.csv";
     messages.Messages.clear();
@@ -526,7 +527,7 @@ TEST_F(FileRoad, SaveAsFollowsLinksAndWritesInPlaceWhereNoFileMayBeMade) {
                : 1;
   });
   std::filesystem::permissions(locked, std::filesystem::perms(0755));
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 0) << run.failure;
   EXPECT_EQ(ReadFile(locked + "/out.csv"), "1,2\n");
   EXPECT_EQ(testsupport::FolderNames(locked), Records{"out.csv"});
 }

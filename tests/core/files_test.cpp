@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/exceptions.h"
+#include "tests/support/loop_file_system.h"
 #include "tests/support/process_limits.h"
 #include "tests/support/special_files.h"
 #include "tests/support/temp_dir.h"
@@ -216,11 +218,13 @@ TEST(TTextWriter, OnlyARegularFileIsReplaced) {
     }
     EXPECT_FALSE(std::filesystem::is_regular_file(path)) << Name(kind);
   }
-  // A file the user may not write (root, who may write any, gives root up for this).
+  // A file the user may not write (root, who may write any, gives root up for this). The child
+  // sees the file, so the refusal is the read-only file's own.
   WriteFile(dir.File("read-only.txt"), "keep\n");
   std::filesystem::permissions(dir.File("read-only.txt"), std::filesystem::perms(0444));
   std::filesystem::permissions(dir.Path(), std::filesystem::perms(0777));
   const auto run = testsupport::RunInChildWithoutRoot([&] {
+    if (!testsupport::ChildSees(dir.File("read-only.txt"))) return testsupport::kChildFailed;
     try {
       TTextWriter writer(dir.File("read-only.txt"));
     } catch (const EInOutError& e) {
@@ -228,7 +232,7 @@ TEST(TTextWriter, OnlyARegularFileIsReplaced) {
     }
     return 1;
   });
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 0) << run.failure;
   EXPECT_EQ(testsupport::ReadFile(dir.File("read-only.txt")), "keep\n");
 }
 
@@ -259,6 +263,120 @@ TEST(TTextWriter, ALinkToAFileNotMadeYetMakesThatFile) {
             (Lines{"chain.txt", "link.txt", "loop-a", "loop-b", "results"}));
 }
 
+// A full disk refuses a save written in place before it touches the old file, which keeps its
+// bytes and its size, and the disk its free space. On ext4 a reservation that runs out of room
+// keeps what it got; on btrfs every overwrite takes new blocks, and on XFS so does one of a file
+// that shares its blocks with a copy. Each on its own small disk, as root (a folder made
+// immutable lets no file be made in it, not even by root).
+TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace) {
+  const struct {
+    const char* type;
+    int megabytes;  // about the smallest each mkfs makes
+    size_t oldSize, newSize;
+    long long freeLeft;
+    bool sharedWithACopy;
+  } cases[] = {
+      // A larger file than the room left: the reservation runs out part-way.
+      {"ext4", 16, 1120, 64 << 10, 8 << 10, false},
+      // A smaller one, on blocks shared with a copy: nothing to reserve, yet the overwrite
+      // takes new blocks.
+      {"btrfs", 128, 256 << 10, 200 << 10, 64 << 10, true},
+      {"xfs", 300, 256 << 10, 200 << 10, 64 << 10, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::unique_ptr<testsupport::LoopFileSystem> disk;
+    try {
+      disk = std::make_unique<testsupport::LoopFileSystem>(c.type, c.megabytes);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "no " << c.type << " disk: " << e.what();
+      continue;
+    }
+    std::string old;
+    while (old.size() < c.oldSize) old += "earlier results," + std::to_string(old.size()) + "\n";
+    old.resize(c.oldSize);
+    const std::string folder = disk->File("results");
+    std::filesystem::create_directory(folder);
+    if (c.sharedWithACopy) {
+      WriteFile(disk->File("copy.csv"), old);
+      ASSERT_TRUE(testsupport::CopySharingBlocks(disk->File("copy.csv"), folder + "/out.csv"));
+    } else {
+      WriteFile(folder + "/out.csv", old);
+    }
+    testsupport::SetImmutable(folder, true);
+    disk->FillLeaving(c.freeLeft);
+    const testsupport::FreeSpace before = disk->Free();
+    std::string message = "saved";
+    try {
+      TTextWriter writer(folder + "/out.csv");
+      writer.Write(std::string(c.newSize, 'n'));
+      writer.Close();
+    } catch (const EInOutError& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, "Disk write error");
+    const std::string now = testsupport::ReadFile(folder + "/out.csv");
+    EXPECT_EQ(now.size(), old.size());
+    EXPECT_TRUE(now == old) << "the old content changed";
+    const testsupport::FreeSpace after = disk->Free();
+    EXPECT_EQ(after.blocks, before.blocks) << "free blocks";
+    EXPECT_EQ(after.available, before.available) << "free bytes";
+  }
+}
+
+// Where overwriting a file's blocks takes new ones, reserving room does not make room for
+// writing it over in place: there the free space must hold the whole new content, to the byte.
+// Elsewhere the reservation alone decides, also on a full disk.
+TEST(InPlaceWriteFits, CopyOnWriteFileSystemsNeedFreeSpaceForTheWholeContent) {
+  const struct {
+    const char* name;
+    long type;
+    unsigned long long freeBytes, size;
+    bool fits;
+  } cases[] = {
+      {"btrfs with room to spare", 0x9123683e, 1 << 20, 4096, true},
+      {"btrfs with exactly the room", 0x9123683e, 4096, 4096, true},
+      {"btrfs a byte short", 0x9123683e, 4095, 4096, false},
+      {"btrfs full, an empty file", 0x9123683e, 0, 0, true},
+      {"ZFS", 0x2fc12fc1, 4095, 4096, false},
+      {"f2fs", 0xf2f52010, 4095, 4096, false},
+      {"bcachefs", 0xca451a4e, 4095, 4096, false},
+      {"XFS", 0x58465342, 4095, 4096, false},
+      {"XFS with room", 0x58465342, 4096, 4096, true},
+      {"ext4 full", 0xef53, 0, 4096, true},
+      {"tmpfs full", 0x01021994, 0, 4096, true},
+      {"NFS full", 0x6969, 0, 4096, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InPlaceWriteFits(c.type, c.freeBytes, c.size), c.fits) << c.name;
+  }
+}
+
+// The kernel's links under /proc report a size of 64 whatever they hold: Save as onto
+// /dev/stdout, with standard output a file whose path is longer, replaces that file.
+TEST(TTextWriter, ALinkLongerThanItsReportedSizeIsFollowed) {
+  TempDir dir;
+  const std::string name = std::string(200, 'r') + ".csv";
+  WriteFile(dir.File(name), "old\n");
+  const auto run = testsupport::RunInChild([&] {
+    const int fd = ::open(dir.File(name).c_str(), O_WRONLY);
+    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) {
+      return testsupport::ChildFailure("standard output is not the file");
+    }
+    try {
+      TTextWriter writer("/dev/stdout");
+      writer.Write("new\n");
+      writer.Close();
+    } catch (const EInOutError& e) {
+      return testsupport::ChildFailure(e.Message());
+    }
+    return 0;
+  });
+  EXPECT_EQ(run.status, 0) << run.failure;
+  EXPECT_EQ(testsupport::ReadFile(dir.File(name)), "new\n");
+  EXPECT_EQ(testsupport::FolderNames(dir.Path()), Lines{name});
+}
+
 // In a folder where no file may be made, a file that may be written is written in place; a
 // new file is refused there. Space for the new content is taken before the old is overwritten,
 // so a full disk (here the file-size limit) still keeps the old file.
@@ -284,16 +402,76 @@ TEST(TTextWriter, AFolderWhereNoFileMayBeMadeHasItsFilesWrittenInPlace) {
       [&] { return save("out.txt", std::string(8192, 'x')) == "Disk write error" ? 0 : 1; }, 4096);
   const std::string fullContent = testsupport::ReadFile(locked + "/out.txt");
   const auto run = testsupport::RunInChildWithoutRoot([&] {
+    if (!testsupport::ChildSees(locked + "/out.txt")) return testsupport::kChildFailed;
     if (save("out.txt", "new\n") != "saved") return 1;
     return save("new.txt", "new\n") == "Access denied" ? 0 : 2;
   });
   std::filesystem::permissions(locked, std::filesystem::perms(0755));
-  EXPECT_EQ(full.status, 0);
+  EXPECT_EQ(full.status, 0) << full.failure;
   EXPECT_TRUE(fullContent == old) << "the old file changed on a full disk";
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 0) << run.failure;
   EXPECT_EQ(testsupport::ReadFile(locked + "/out.txt"), "new\n");
   EXPECT_EQ(testsupport::FolderNames(locked), Lines{"out.txt"});
 }
+
+// In a sticky folder (as /tmp) a file that the user may write but does not own may not be
+// renamed over: it is written in place instead, and the temporary file goes.
+TEST(TTextWriter, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
+  TempDir dir;
+  const std::string shared = dir.File("shared");
+  WriteFile(shared + "/out.txt", "an older and longer result of another user\n");
+  std::filesystem::permissions(shared + "/out.txt", std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(shared, std::filesystem::perms(01777));
+  const auto run = testsupport::RunInChildWithoutRoot([&] {
+    if (!testsupport::ChildSees(shared + "/out.txt")) return testsupport::kChildFailed;
+    try {
+      TTextWriter writer(shared + "/out.txt");
+      writer.Write("new\n");
+      writer.Close();
+    } catch (const Exception& e) {
+      return testsupport::ChildFailure(e.Message());
+    }
+    return 0;
+  });
+  EXPECT_EQ(run.status, 0) << run.failure;
+  EXPECT_EQ(testsupport::ReadFile(shared + "/out.txt"), "new\n");
+  struct stat st;
+  ASSERT_EQ(::stat((shared + "/out.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid()) << "the file was replaced, not written";
+  EXPECT_EQ(testsupport::FolderNames(shared), Lines{"out.txt"});
+}
+
+#if !QUORVANE_UNDER_ASAN
+// Written in place, the new content is held until the commit: running out of memory meanwhile
+// is reported as such, not as a disk error, and the old file stays.
+TEST(TTextWriter, RunningOutOfMemoryForAFileWrittenInPlaceSaysSo) {
+  TempDir dir;
+  const std::string locked = dir.File("locked");
+  WriteFile(locked + "/out.txt", "old\n");
+  std::filesystem::permissions(locked + "/out.txt", std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(locked, std::filesystem::perms(0555));
+  const auto run = testsupport::RunInChildWithoutRoot([&] {
+    if (!testsupport::ChildSees(locked + "/out.txt")) return testsupport::kChildFailed;
+    const std::string line(1 << 20, 'x');
+    testsupport::LimitAddressSpaceGrowth(64 << 20);
+    try {
+      TTextWriter writer(locked + "/out.txt");
+      for (int i = 0; i < 256; ++i) writer.Write(line);
+      writer.Close();
+    } catch (const Exception& e) {
+      if (std::string(e.ClassName()) == "EOutOfMemory" && e.Message() == "Out of memory") return 0;
+      return testsupport::ChildFailure(e.ClassName() + ("/" + e.Message()));
+    }
+    return 1;
+  });
+  std::filesystem::permissions(locked, std::filesystem::perms(0755));
+  EXPECT_EQ(run.status, 0) << run.failure;
+  EXPECT_EQ(testsupport::ReadFile(locked + "/out.txt"), "old\n");
+  EXPECT_EQ(testsupport::FolderNames(locked), Lines{"out.txt"});
+}
+#endif
 
 // A target whose path is within a few bytes of the system's limit saves; past the limit the
 // message says why.

@@ -1,7 +1,9 @@
 #include "tests/support/process_limits.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +35,26 @@ long long StatusBytes(const std::string& name) {
 // The peak resident set size so far, in bytes.
 long long PeakResidentBytes() { return StatusBytes("VmHWM:"); }
 
+// What a child noted with ChildFailure; only ever set in a forked child.
+std::string childFailure;
+
+std::string ErrnoText(int e) {
+  return std::string(std::strerror(e)) + " (errno " + std::to_string(e) + ")";
+}
+
 }  // namespace
+
+int ChildFailure(const std::string& why) {
+  childFailure = why;
+  return kChildFailed;
+}
+
+bool ChildSees(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return true;
+  ChildFailure("the child cannot see " + path + ": " + ErrnoText(errno));
+  return false;
+}
 
 long long PeakMemoryGrowth(const std::function<void()>& body) {
   std::ofstream("/proc/self/clear_refs") << "5";
@@ -44,7 +65,7 @@ long long PeakMemoryGrowth(const std::function<void()>& body) {
 
 ChildRun RunInChild(const std::function<int()>& body, off_t maxFileBytes) {
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {};
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -66,6 +87,10 @@ ChildRun RunInChild(const std::function<int()>& body, off_t maxFileBytes) {
     const long long growth = PeakResidentBytes() - start;
     std::fflush(nullptr);
     if (::write(pipeFds[1], &growth, sizeof growth) != sizeof growth) status = 123;
+    if (!childFailure.empty() &&
+        ::write(pipeFds[1], childFailure.data(), childFailure.size()) < 0) {
+      status = 123;
+    }
     ::_exit(status);
   }
   ::close(pipeFds[1]);
@@ -76,6 +101,14 @@ ChildRun RunInChild(const std::function<int()>& body, off_t maxFileBytes) {
   }
   long long growth = 0;
   if (::read(pipeFds[0], &growth, sizeof growth) == sizeof growth) run.peakGrowthBytes = growth;
+  char text[512];
+  for (ssize_t n; (n = ::read(pipeFds[0], text, sizeof text)) != 0;) {
+    if (n > 0) {
+      run.failure.append(text, static_cast<size_t>(n));
+    } else if (errno != EINTR) {
+      break;
+    }
+  }
   ::close(pipeFds[0]);
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
@@ -88,9 +121,15 @@ ChildRun RunInChildWithoutRoot(const std::function<int()>& body, off_t maxFileBy
   return RunInChild(
       [&] {
         constexpr uid_t kNobody = 65534;
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-          return 124;
+        if (::geteuid() == 0) {
+          const char* step = ::setgroups(0, nullptr) != 0 ? "setgroups"
+                             : ::setgid(kNobody) != 0     ? "setgid"
+                             : ::setuid(kNobody) != 0     ? "setuid"
+                                                          : nullptr;
+          if (step) {
+            return ChildFailure(std::string("the child could not give up root: ") + step +
+                                " failed with " + ErrnoText(errno));
+          }
         }
         return body();
       },

@@ -6,13 +6,26 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
 
 namespace testsupport {
 
 struct ChildRun {
   int status = -1;                // the body's result; -1 when the child died otherwise
   long long peakGrowthBytes = 0;  // the child's peak resident memory above its start
+  std::string failure;            // why the child could not do its work, as it said (ChildFailure)
 };
+
+// The status of a child that could not do its work (ChildFailure).
+inline constexpr int kChildFailed = 125;
+
+// In a child of RunInChild: notes why it could not do its work, for the test to show as
+// ChildRun::failure. Answers kChildFailed, for the body to return.
+int ChildFailure(const std::string& why);
+
+// In a child of RunInChild: whether it can see `path` (stat succeeds), so that a refusal the test
+// expects comes from the file itself and not from a folder on the way. When it cannot, notes why.
+bool ChildSees(const std::string& path);
 
 // Runs `body` in a forked child and waits for it. With `maxFileBytes` of 0 or more no file may
 // grow past that size: SIGXFSZ is ignored, so such a write fails with EFBIG, as on a full disk.
@@ -21,7 +34,8 @@ ChildRun RunInChild(const std::function<int()>& body, off_t maxFileBytes = -1);
 
 // Runs `body` as RunInChild does, as an ordinary user: a child of root first gives root up (for
 // the user nobody), so that permissions bind it as they bind anyone else. Files the child is
-// to reach must lie in folders that everyone may search.
+// to reach must lie in folders that everyone may search. Where root cannot be given up (a
+// container without setgroups), the status is kChildFailed and the failure says so.
 ChildRun RunInChildWithoutRoot(const std::function<int()>& body, off_t maxFileBytes = -1);
 
 // Lets this process's address space grow by at most `bytes` from now on, so that an allocation
