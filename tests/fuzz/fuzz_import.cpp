@@ -1,6 +1,7 @@
 // The import of coordinate files in each column order: a file read line by line gives records
-// that split back into the order's fields, whose coordinates convert, and whose saved lines -
-// comma or TAB - read back as the same record; a record rebuilt with results keeps its fields.
+// that split back into the order's fields, whose coordinates convert (also as the boxes show
+// them), and whose saved lines - comma or TAB - read back as the same record; a record rebuilt
+// with results keeps its fields.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(split.size() == count);
       const size_t lat = HasPointId(layout) ? 1 : 0;
       for (size_t i = lat; i < count; ++i) FUZZ_CHECK(std::isfinite(StrToFloat(split[i])));
+      // As the boxes show them: the same values, with no exponent's minus.
+      for (size_t i = lat; i < lat + 2; ++i) {
+        const std::string shown = PlainDecimal(split[i]);
+        FUZZ_CHECK(StrToFloat(shown) == StrToFloat(split[i]));
+        FUZZ_CHECK(shown.find("e-") == std::string::npos && shown.find("E-") == std::string::npos);
+      }
       FUZZ_CHECK(std::isfinite(ToSingle(StrToFloat(split[lat]))));
       for (const char separator : {',', '\t'}) {
         FUZZ_CHECK(ReadRecord(WithSeparator(record, separator), layout, fields, again));
