@@ -4,6 +4,7 @@
 
 #include "platform/lcl/application.h"
 #include "tests/about/about_fixture.h"
+#include "tests/support/process_limits.h"
 
 namespace abouttest {
 namespace {
@@ -169,7 +170,9 @@ TEST_F(AboutRender, AnimatesWhileShown) {
   ShowAndWait();
   const int frames = form->GLSceneViewer1->FramesRendered();
   const float turn = form->EarthSphere->TurnAngle;
-  Spin(300);
+  // Frames come at the pace of the software renderer, which has no threads of its own under
+  // ThreadSanitizer.
+  Spin(300 * testsupport::kTimeScale);
   EXPECT_GE(form->GLSceneViewer1->FramesRendered() - frames, 3);
   EXPECT_NE(form->EarthSphere->TurnAngle, turn);
 }

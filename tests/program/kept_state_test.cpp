@@ -30,8 +30,9 @@ constexpr char kGrid[] = "geoids/Und_min2.5x2.5_egm2008_WGS84_TideFree_reformatt
 
 // Run by the test below in a process of its own, with a configuration and a temporary folder
 // of their own: opens a file and saves the results through Qt's real dialogs, then File > Exit.
+// The bundle keeps the given configuration folder, where Qt would write its settings.
 TEST(KeptState, DISABLED_ARunThroughBothFileDialogs) {
-  testsupport::BundleFixture bundle;
+  testsupport::BundleFixture bundle(testsupport::BundleFixture::ConfigFolder::kGiven);
   testsupport::WriteGridFile(bundle.ResourcesPath() + kGrid, {10, 91, 180, 2.0, 2.0},
                              [](double lat, double) { return std::sin(lat / 40); });
   testsupport::WriteEgm96Files(bundle, {}, {});

@@ -15,24 +15,29 @@ void RenewConfigurations() {
 }
 }  // namespace
 
-BundleFixture::BundleFixture() : bundle_(dir_.Path() + "/Quorvane.app") {
+BundleFixture::BundleFixture(ConfigFolder config)
+    : bundle_(dir_.Path() + "/Quorvane.app"), ownConfigHome_(config == ConfigFolder::kOwn) {
   std::filesystem::create_directories(bundle_ + "/Contents/MacOS");
   std::filesystem::create_directories(bundle_ + "/Contents/Resources/geoids");
   std::filesystem::create_directories(bundle_ + "/Contents/Resources/resources");
   SetExecutablePathForTesting(bundle_ + "/Contents/MacOS/quorvane");
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  hadConfigHome_ = configHome != nullptr;
-  if (configHome) configHome_ = configHome;
-  setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
+  if (ownConfigHome_) {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    hadConfigHome_ = configHome != nullptr;
+    if (configHome) configHome_ = configHome;
+    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
+  }
   RenewConfigurations();
 }
 
 BundleFixture::~BundleFixture() {
   SetExecutablePathForTesting("");
-  if (hadConfigHome_) {
-    setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
-  } else {
-    unsetenv("XDG_CONFIG_HOME");
+  if (ownConfigHome_) {
+    if (hadConfigHome_) {
+      setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
   }
   RenewConfigurations();
 }

@@ -13,7 +13,12 @@ namespace testsupport {
 
 class BundleFixture {
  public:
-  BundleFixture();
+  // kOwn: the configuration folder (XDG_CONFIG_HOME) is one of the fixture's own, gone with it.
+  // kGiven: the process's configuration folder stays for the whole run, so that whoever started
+  // the process can look at what the run left there (Qt fixes its settings paths once).
+  enum class ConfigFolder { kOwn, kGiven };
+
+  explicit BundleFixture(ConfigFolder config = ConfigFolder::kOwn);
   ~BundleFixture();
 
   const std::string& BundlePath() const { return bundle_; }
@@ -27,6 +32,7 @@ class BundleFixture {
  private:
   TempDir dir_;
   std::string bundle_;
+  bool ownConfigHome_;
   bool hadConfigHome_ = false;
   std::string configHome_;
 };
