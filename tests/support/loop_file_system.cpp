@@ -18,22 +18,16 @@ namespace testsupport {
 
 namespace {
 
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Runs a command; answers "" when it succeeds, else the command and what it printed. The system
 // folders are searched too, where the mkfs tools lie, whatever the caller's PATH. The tools run
 // without the libraries a sanitizer build preloads into the tests: their leak check would fail
 // them.
 std::string Run(const std::vector<std::string>& args, const std::string& log) {
   std::string command;
-  for (const std::string& a : args) command += (command.empty() ? "" : " ") + Quoted(a);
-  const int status = std::system(
-      ("env -u LD_PRELOAD PATH=\"$PATH:/usr/sbin:/sbin\" " + command + " >" + Quoted(log) + " 2>&1")
-          .c_str());
+  for (const std::string& a : args) command += (command.empty() ? "" : " ") + ShellQuoted(a);
+  const int status = std::system(("env -u LD_PRELOAD PATH=\"$PATH:/usr/sbin:/sbin\" " + command +
+                                  " >" + ShellQuoted(log) + " 2>&1")
+                                     .c_str());
   if (status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
   std::string output;
   try {

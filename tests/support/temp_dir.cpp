@@ -47,4 +47,10 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   return names;
 }
 
+std::string ShellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
 }  // namespace testsupport

@@ -28,4 +28,7 @@ std::string ReadFile(const std::string& path);
 // The names in a folder, sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
 
+// `s` as one word of a shell command line, whatever it holds.
+std::string ShellQuoted(const std::string& s);
+
 }  // namespace testsupport

@@ -7,19 +7,11 @@
 
 namespace testsupport {
 
-namespace {
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-}  // namespace
-
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& args) {
   TempDir dir;
-  std::string command = Quoted(program);
-  for (const std::string& a : args) command += " " + Quoted(a);
-  command += " 2>" + Quoted(dir.File("err"));
+  std::string command = ShellQuoted(program);
+  for (const std::string& a : args) command += " " + ShellQuoted(a);
+  command += " 2>" + ShellQuoted(dir.File("err"));
   const int raw = std::system(command.c_str());
   if (raw == -1 || !WIFEXITED(raw)) throw std::runtime_error("cannot run " + command);
   return {WEXITSTATUS(raw), ReadFile(dir.File("err"))};
