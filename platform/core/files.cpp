@@ -416,7 +416,8 @@ int TReplacementFile::Commit() {
   if (InPlace()) {
     e = WriteInPlace(fd_, -1);
   } else {
-    // A second handle reads the temporary file back where it may not be renamed over the target.
+    // A second handle reads the temporary file back where it may not be renamed over the target:
+    // taken now, since the mode it was given may not let its writer open it for reading.
     copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   }
   // Data the disk has not taken yet may still fail to arrive: only a synced file replaces.

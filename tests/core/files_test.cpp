@@ -377,6 +377,18 @@ TEST(TTextWriter, ALinkLongerThanItsReportedSizeIsFollowed) {
   EXPECT_EQ(testsupport::FolderNames(dir.Path()), Lines{name});
 }
 
+// "out.txt" holding `content` in the folder `folder` of `dir`, which has the mode `folderMode`:
+// a file everyone may write, in a folder everyone may search. Answers the file's path.
+std::string FileAnyoneMayWrite(const TempDir& dir, const std::string& folder,
+                               const std::string& content, std::filesystem::perms folderMode) {
+  const std::string path = dir.File(folder) + "/out.txt";
+  WriteFile(path, content);
+  std::filesystem::permissions(path, std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(dir.File(folder), folderMode);
+  return path;
+}
+
 // In a folder where no file may be made, a file that may be written is written in place; a
 // new file is refused there. Space for the new content is taken before the old is overwritten,
 // so a full disk (here the file-size limit) still keeps the old file.
@@ -384,10 +396,7 @@ TEST(TTextWriter, AFolderWhereNoFileMayBeMadeHasItsFilesWrittenInPlace) {
   TempDir dir;
   const std::string locked = dir.File("locked");
   const std::string old = "an old result that is longer than the new one\n";
-  WriteFile(locked + "/out.txt", old);
-  std::filesystem::permissions(locked + "/out.txt", std::filesystem::perms(0666));
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
-  std::filesystem::permissions(locked, std::filesystem::perms(0555));
+  FileAnyoneMayWrite(dir, "locked", old, std::filesystem::perms(0555));
   auto save = [&](const std::string& name, const std::string& text) {
     try {
       TTextWriter writer(locked + "/" + name);
@@ -419,10 +428,8 @@ TEST(TTextWriter, AFolderWhereNoFileMayBeMadeHasItsFilesWrittenInPlace) {
 TEST(TTextWriter, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
   TempDir dir;
   const std::string shared = dir.File("shared");
-  WriteFile(shared + "/out.txt", "an older and longer result of another user\n");
-  std::filesystem::permissions(shared + "/out.txt", std::filesystem::perms(0666));
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
-  std::filesystem::permissions(shared, std::filesystem::perms(01777));
+  FileAnyoneMayWrite(dir, "shared", "an older and longer result of another user\n",
+                     std::filesystem::perms(01777));
   const auto run = testsupport::RunInChildWithoutRoot([&] {
     if (!testsupport::ChildSees(shared + "/out.txt")) return testsupport::kChildFailed;
     try {
@@ -448,10 +455,7 @@ TEST(TTextWriter, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
 TEST(TTextWriter, RunningOutOfMemoryForAFileWrittenInPlaceSaysSo) {
   TempDir dir;
   const std::string locked = dir.File("locked");
-  WriteFile(locked + "/out.txt", "old\n");
-  std::filesystem::permissions(locked + "/out.txt", std::filesystem::perms(0666));
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
-  std::filesystem::permissions(locked, std::filesystem::perms(0555));
+  FileAnyoneMayWrite(dir, "locked", "old\n", std::filesystem::perms(0555));
   const auto run = testsupport::RunInChildWithoutRoot([&] {
     if (!testsupport::ChildSees(locked + "/out.txt")) return testsupport::kChildFailed;
     const std::string line(1 << 20, 'x');
