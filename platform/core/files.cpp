@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <new>
 
@@ -234,7 +235,14 @@ int ReserveInPlace(int fd, off_t oldSize, off_t size) {
   }
   if (size > 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
     const int e = errno;
-    if (e == EOPNOTSUPP || e == ENOSYS) return 0;  // a file system without reservations
+    if (e == EOPNOTSUPP || e == ENOSYS) {
+      // Nothing can be reserved here (ext3 without extents, NFS before 4.2): only free space for
+      // all of the new content lets the write go on, as a full disk would stop it half-way.
+      return static_cast<unsigned long long>(size) <=
+                     static_cast<unsigned long long>(space.f_bavail) * space.f_frsize
+                 ? 0
+                 : ENOSPC;
+    }
     GiveBack(fd, oldSize);
     return e;
   }
@@ -257,13 +265,22 @@ int WriteAllAt(int fd, const char* p, size_t size, off_t offset, size_t& written
   return 0;
 }
 
-// Opens the existing file `name` in `folder` to be written in place. Answers the descriptor, or
-// -1 with errno set; anything but a regular file is refused with EACCES.
-int OpenInPlace(int folder, const std::string& name) {
-  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -1;
+// Opens the file `name` in `folder` to be written in place, only when it is still the regular
+// file `found` that the save found when it began: no link is followed, and a name that leads
+// elsewhere now (another user swapped in a link, or another file) is refused with EACCES, so a
+// save never writes a file it was not given. Answers the descriptor, or -1 with errno set.
+int OpenInPlace(int folder, const std::string& name, const struct stat& found) {
+  const int fd =
+      ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) errno = EACCES;  // a symbolic link in the file's place
+    return -1;
+  }
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == found.st_dev &&
+      st.st_ino == found.st_ino) {
+    return fd;
+  }
   ::close(fd);
   errno = EACCES;
   return -1;
@@ -272,6 +289,8 @@ int OpenInPlace(int folder, const std::string& name) {
 }  // namespace
 
 TReplacementFile::~TReplacementFile() { Discard(); }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void TReplacementFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
@@ -286,6 +305,7 @@ void TReplacementFile::Discard() {
 
 int TReplacementFile::Create(const std::string& target) {
   Discard();
+  found_ = {};  // a file made meanwhile in the target's place is no file the save began with
   // A link is followed, so the file it names is replaced (or made) and the link stays.
   std::string path = target;
   if (const int e = FollowLinks(path); e != 0) return e;
@@ -302,6 +322,7 @@ int TReplacementFile::Create(const std::string& target) {
     if (!S_ISREG(st.st_mode)) return EACCES;
     // A file the user may not write is not replaced either.
     if (::access(path.c_str(), W_OK) != 0) return errno;
+    found_ = st;
   }
   folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (folder_ < 0) return errno;
@@ -320,7 +341,7 @@ int TReplacementFile::Create(const std::string& target) {
     // A folder where no file may be made (no write permission, or immutable) still lets the
     // user write a file of it that exists: that file is written in place, at the commit.
     if (exists && (e == EACCES || e == EPERM)) {
-      fd_ = OpenInPlace(folder_, name_);
+      fd_ = OpenInPlace(folder_, name_, found_);
       if (fd_ >= 0) return 0;
       e = errno;
     }
@@ -440,11 +461,10 @@ int TReplacementFile::Commit() {
 }
 
 int TReplacementFile::CommitInPlaceFrom(int source) {
-  const int target = OpenInPlace(folder_, name_);
+  const int target = OpenInPlace(folder_, name_, found_);
   if (target < 0) return errno;
-  // Gone at once: a write stopped half-way leaves no temporary file behind.
-  ::unlinkat(folder_, temporary_.c_str(), 0);
-  temporary_.clear();
+  // The temporary file stays until the target holds all of it, synced: a write stopped
+  // half-way still leaves the new content on the disk. The commit removes it either way.
   int e = WriteInPlace(target, source);
   if (e == 0 && ::fsync(target) != 0) e = errno;
   if (::close(target) != 0 && e == 0) e = errno;

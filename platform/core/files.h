@@ -3,6 +3,8 @@
 // replacement of a file that every writer goes through.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -53,6 +55,11 @@ class TTextReader {
 // Elsewhere the reservation alone decides.
 bool InPlaceWriteFits(long fileSystemType, unsigned long long freeBytes, unsigned long long size);
 
+// A write past the file-size limit (ulimit -f) would end the program with SIGXFSZ. Ignored, such
+// a write fails with EFBIG, and the save is refused as on a full disk. The program calls this
+// first, before it writes anything.
+void IgnoreFileSizeSignal();
+
 // A file that takes the place of its target only once it is whole: it is written to a temporary
 // file in the target's folder, which Commit syncs, closes and renames over the target. Until
 // then the target is untouched (a full disk never costs the old file), and the temporary file is
@@ -66,10 +73,13 @@ bool InPlaceWriteFits(long fileSystemType, unsigned long long freeBytes, unsigne
 // target exists and may be written, Commit writes the target in place, from the data held in
 // memory or from the temporary file. Room for all of it is reserved first without changing the
 // file, and where overwriting takes new blocks the free space must hold all of it
-// (InPlaceWriteFits): a full disk refuses with the old file and the free space as they were.
-// Past that point the old file can still be lost, left part new and part old: by an I/O error
-// during the write itself, by a power cut or a forced kill during the write, and on a file system
-// without fallocate, which reserves nothing, by a full disk.
+// (InPlaceWriteFits), as it must where nothing can be reserved (no fallocate): a full disk
+// refuses with the old file and the free space as they were. Only the file the save found when
+// it began is written: no link is followed to another, and a name that leads to another file
+// now is refused with EACCES. A temporary file written in place keeps its name in the folder
+// until the target holds all of it, synced. Past that point the old file can still be lost, left
+// part new and part old: by an I/O error during the write itself, and by a power cut or a forced
+// kill during the write (in a sticky folder the temporary file then still holds the new content).
 class TReplacementFile {
  public:
   TReplacementFile() = default;
@@ -95,7 +105,8 @@ class TReplacementFile {
   std::string name_;       // the target's name in it
   std::string temporary_;  // the temporary file's name in it
   int fd_ = -1;
-  std::string pending_;  // in place: the data until the commit
+  struct stat found_ {};  // the target the save found when it began, when it existed
+  std::string pending_;   // in place: the data until the commit
 };
 
 // Creates (or replaces) a text file and writes to it. The file replaces an existing one only when

@@ -1,11 +1,16 @@
 #include "platform/core/files.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/falloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -265,10 +270,11 @@ TEST(TTextWriter, ALinkToAFileNotMadeYetMakesThatFile) {
 
 // A full disk refuses a save written in place before it touches the old file, which keeps its
 // bytes and its size, and the disk its free space. On ext4 a reservation that runs out of room
-// keeps what it got; on btrfs every overwrite takes new blocks, and on XFS so does one of a file
-// that shares its blocks with a copy. Each on its own small disk, as root (a folder made
-// immutable lets no file be made in it, not even by root).
+// keeps what it got; ext3 reserves nothing at all; on btrfs every overwrite takes new blocks,
+// and on XFS so does one of a file that shares its blocks with a copy. Each on its own small
+// disk, as root (a folder made immutable lets no file be made in it, not even by root).
 TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to mount small disks through a loop device";
   const struct {
     const char* type;
     int megabytes;  // about the smallest each mkfs makes
@@ -278,6 +284,8 @@ TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace)
   } cases[] = {
       // A larger file than the room left: the reservation runs out part-way.
       {"ext4", 16, 1120, 64 << 10, 8 << 10, false},
+      // Without extents there is no fallocate: a larger file than the room left.
+      {"ext3", 16, 4096, 32 << 10, 8 << 10, false},
       // A smaller one, on blocks shared with a copy: nothing to reserve, yet the overwrite
       // takes new blocks.
       {"btrfs", 128, 256 << 10, 200 << 10, 64 << 10, true},
@@ -291,6 +299,17 @@ TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace)
     } catch (const std::exception& e) {
       ADD_FAILURE() << "no " << c.type << " disk: " << e.what();
       continue;
+    }
+    if (std::string(c.type) == "ext3") {
+      const int fd = ::open(disk->File("probe").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      const int answer = fd >= 0 && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 4096) != 0 ? errno : 0;
+      if (fd >= 0) ::close(fd);
+      ::unlink(disk->File("probe").c_str());
+      if (answer != EOPNOTSUPP) {
+        ADD_FAILURE() << "fallocate on ext3 answered " << (answer ? std::strerror(answer) : "done")
+                      << ", not EOPNOTSUPP: this disk does not show a file system without it";
+        continue;
+      }
     }
     std::string old;
     while (old.size() < c.oldSize) old += "earlier results," + std::to_string(old.size()) + "\n";
@@ -447,6 +466,98 @@ TEST(TTextWriter, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
   ASSERT_EQ(::stat((shared + "/out.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, ::geteuid()) << "the file was replaced, not written";
   EXPECT_EQ(testsupport::FolderNames(shared), Lines{"out.txt"});
+}
+
+// In a child of root: acts as the user `uid` (and the group of that number) from now on, with
+// the way back to root kept, so that one process plays several users in turn.
+bool ActAs(uid_t uid) {
+  return ::setresuid(static_cast<uid_t>(-1), 0, static_cast<uid_t>(-1)) == 0 &&
+         ::setresgid(uid, uid, 0) == 0 && ::setresuid(uid, uid, 0) == 0;
+}
+
+// Users A and C save in the sticky folder of user B, who lets everyone write B's out.csv. While
+// A's save onto out.csv runs, B puts a link in its place: a symbolic one to a file of A's, or a
+// hard one to a file of C's that anyone may write. A may not rename over the link, and the file
+// it leads to is not the one the save began with: neither is written, the save is refused and
+// leaves nothing beside. The folder belongs to B, so the kernel's own guard against following
+// such links (fs.protected_symlinks) lets A follow B's link: the save must refuse by itself.
+TEST(TTextWriter, ASaveInAStickyFolderWritesOnlyTheFileItBeganWith) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as three users in turn";
+  constexpr uid_t kA = 65534, kB = 65533, kC = 65532;
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "a symbolic link to A's file" : "a hard link to C's file");
+    TempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+    auto owned = [](const std::string& path, uid_t user, const std::string& content, int mode) {
+      if (content.empty()) {
+        std::filesystem::create_directory(path);
+      } else {
+        WriteFile(path, content);
+      }
+      ASSERT_EQ(::chown(path.c_str(), user, user), 0) << path;
+      ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0) << path;
+    };
+    const std::string shared = dir.File("shared"), out = shared + "/out.csv";
+    const std::string mine = dir.File("a") + "/mine.csv", theirs = dir.File("c") + "/theirs.csv";
+    owned(shared, kB, "", 01777);
+    owned(out, kB, "B's results\n", 0666);
+    owned(dir.File("a"), kA, "", 0755);
+    owned(mine, kA, "A's own results\n", 0644);
+    owned(dir.File("c"), kC, "", 0755);
+    owned(theirs, kC, "C's results\n", 0666);
+    const auto run = testsupport::RunInChild([&] {
+      if (::setgroups(0, nullptr) != 0 || !ActAs(kA)) {
+        return testsupport::ChildFailure("the child could not act as A");
+      }
+      std::string message = "saved";
+      try {
+        TTextWriter writer(out);
+        writer.Write("A's new results\n");
+        const bool swapped = ActAs(kB) && ::unlink(out.c_str()) == 0 &&
+                             (symbolic ? ::symlink(mine.c_str(), out.c_str())
+                                       : ::link(theirs.c_str(), out.c_str())) == 0;
+        if (!swapped || !ActAs(kA)) return testsupport::ChildFailure("B could not swap out.csv");
+        writer.Close();
+      } catch (const EInOutError& e) {
+        message = e.Message();
+      }
+      return message == "Access denied" ? 0 : testsupport::ChildFailure("the save: " + message);
+    });
+    EXPECT_EQ(run.status, 0) << run.failure;
+    EXPECT_EQ(testsupport::ReadFile(mine), "A's own results\n");
+    EXPECT_EQ(testsupport::ReadFile(theirs), "C's results\n");
+    EXPECT_EQ(testsupport::FolderNames(shared), Lines{"out.csv"});
+  }
+}
+
+// Under a file-size limit (ulimit -f) a save that would pass it is refused as on a full disk,
+// and the program goes on: the signal that would end it is ignored, as the program does first.
+// The old file stays, and nothing is left beside it, whether the save makes a new file and
+// renames it or, in a folder where no file may be made, writes in place.
+TEST(TTextWriter, AFileSizeLimitRefusesASaveAndTheProgramGoesOn) {
+  for (const auto folderMode : {std::filesystem::perms(0777), std::filesystem::perms(0555)}) {
+    SCOPED_TRACE(folderMode == std::filesystem::perms(0777) ? "renamed" : "in place");
+    TempDir dir;
+    const std::string path = FileAnyoneMayWrite(dir, "results", "old\n", folderMode);
+    const auto run = testsupport::RunInChildWithoutRoot([&] {
+      if (!testsupport::ChildSees(path)) return testsupport::kChildFailed;
+      IgnoreFileSizeSignal();
+      const rlimit limit{4096, 4096};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return testsupport::ChildFailure("no limit");
+      try {
+        TTextWriter writer(path);
+        writer.Write(std::string(8192, 'x'));
+        writer.Close();
+      } catch (const EInOutError& e) {
+        return e.Message() == "Disk write error" ? 0 : testsupport::ChildFailure(e.Message());
+      }
+      return 1;
+    });
+    std::filesystem::permissions(dir.File("results"), std::filesystem::perms(0755));
+    EXPECT_EQ(run.status, 0) << run.failure << " (-1: the child was ended by a signal)";
+    EXPECT_EQ(testsupport::ReadFile(path), "old\n");
+    EXPECT_EQ(testsupport::FolderNames(dir.File("results")), Lines{"out.txt"});
+  }
 }
 
 #if !QUORVANE_UNDER_ASAN

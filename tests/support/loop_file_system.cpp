@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,13 +41,21 @@ std::string Run(const std::vector<std::string>& args, const std::string& log) {
 std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 // Gives the new file `path` as much of its first `bytes` as the file system has room for, in
-// steps that halve down to a sector, without writing data. Answers how much it got.
+// steps that halve down to a sector, without writing data where the file system can reserve
+// (elsewhere, as on ext3, zeros are written). Answers how much it got.
 long long Allocate(const std::string& path, long long bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw std::runtime_error(ErrnoText("cannot make " + path));
+  const bool reserves = ::fallocate(fd, 0, 0, 512) == 0 || errno != EOPNOTSUPP;
+  const std::vector<char> zeros(1 << 20);
+  auto take = [&](long long offset, long long size) {
+    if (reserves) return ::fallocate(fd, 0, offset, size) == 0;
+    return ::pwrite(fd, zeros.data(), static_cast<size_t>(size), offset) == size;
+  };
   long long end = 0;
-  for (long long step = bytes; step >= 512; step /= 2) {
-    while (end + step <= bytes && ::fallocate(fd, 0, end, step) == 0) end += step;
+  for (long long step = std::min<long long>(bytes, reserves ? bytes : 1 << 20); step >= 512;
+       step /= 2) {
+    while (end + step <= bytes && take(end, step)) end += step;
   }
   ::fsync(fd);
   ::close(fd);
@@ -65,9 +74,9 @@ LoopFileSystem::LoopFileSystem(const std::string& type, int megabytes) {
   if (!sized || ::mkdir(mountPoint_.c_str(), 0755) != 0) {
     throw std::runtime_error(ErrnoText("cannot make the image in " + dir_.Path()));
   }
-  // ext4 keeps no blocks back for root here: the test, run as root, fills the disk as a user
-  // would see it filled.
-  const std::vector<std::string> options = type == "ext4"
+  // ext3 and ext4 keep no blocks back for root here: the test, run as root, fills the disk as a
+  // user would see it filled.
+  const std::vector<std::string> options = type.starts_with("ext")
                                                ? std::vector<std::string>{"-q", "-F", "-m", "0"}
                                                : std::vector<std::string>{"-q", "-f"};
   std::vector<std::string> mkfs{"mkfs." + type};
