@@ -185,6 +185,8 @@ class TfrmMain : public TForm {
   void cmdPrevClick(TObject* Sender);
   // Computes every record of the loaded file after a Compute in file mode.
   void ComputeLoadedFile();
+  // Whether the loaded file has the record the boxes show, so that Compute computes the file.
+  bool HasCurrentRecord() const;
   double ComputeGeoHeight(double latitude, double longitude);
 
   // --- Status bar ---

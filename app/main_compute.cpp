@@ -19,9 +19,12 @@ void TfrmMain::cmdComputeClick(TObject*) {
   double lat = 0, lon = 0, h = 0;
   bool latValid = IsValidEntry(txtLat->Text());
   if (latValid) lat = ExtractAngleNumber(txtLat->Text());
-  // No point lies beyond a pole: the grid would give its failure as a height of 0, and the
-  // synthesis the height of another point.
-  if (!(std::fabs(lat) <= 90)) latValid = false;
+  // No typed point lies beyond a pole: the grid would give its failure as a height of 0, and
+  // the synthesis the height of another point. A loaded file is computed all the same while
+  // such a record is the current one: the record gets N = 0 there, like any other of the file.
+  const bool pastAPole = latValid && !(std::fabs(lat) <= 90);
+  const bool fileToCompute = DataMode == dmFile && HasCurrentRecord();
+  if (pastAPole && !fileToCompute) latValid = false;
   const bool lonValid = IsValidEntry(txtLong->Text());
   if (lonValid) lon = ExtractAngleNumber(txtLong->Text());
   if (!latValid && !lonValid) {
@@ -39,12 +42,14 @@ void TfrmMain::cmdComputeClick(TObject*) {
   const bool hasHeight = IsValidEntry(txtEllHi->Text());
   if (hasHeight) h = ExtractAngleNumber(txtEllHi->Text());
 
-  double n;
+  double n = 0;  // beyond a pole, as the file's records get it
   if (cmbGeoidModel->ItemIndex() == 0) {
-    Egm96Model->Latitude = lat;
-    Egm96Model->Longitude = lon;
-    Egm96Model->Compute();
-    n = Egm96Model->GeoidUndulation;
+    if (!pastAPole) {
+      Egm96Model->Latitude = lat;
+      Egm96Model->Longitude = lon;
+      Egm96Model->Compute();
+      n = Egm96Model->GeoidUndulation;
+    }
   } else {
     Egm2008Model->Latitude = lat * kDegToRad;
     Egm2008Model->Longitude = lon * kDegToRad;

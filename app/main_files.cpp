@@ -172,13 +172,14 @@ double TfrmMain::ComputeGeoHeight(double latitude, double longitude) {
   return Egm2008Model->GeoidUndulation;
 }
 
+bool TfrmMain::HasCurrentRecord() const {
+  return CurrentIndex >= 0 && static_cast<size_t>(CurrentIndex) < PointList->size();
+}
+
 void TfrmMain::ComputeLoadedFile() {
   // Without a record of the loaded file to show (a later import was cancelled or refused)
   // there is nothing to compute.
-  if (PointList->empty() || CurrentIndex < 0 ||
-      static_cast<size_t>(CurrentIndex) >= PointList->size()) {
-    return;
-  }
+  if (!HasCurrentRecord()) return;
   const size_t count = static_cast<size_t>(FieldCount(FileFormat));
   const size_t lat = HasPointId(FileFormat) ? 1 : 0;
   const bool withHeight = HasHeight(FileFormat);

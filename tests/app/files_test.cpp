@@ -568,13 +568,35 @@ TEST_F(FileRoad, ComputeInFileModeComputesEveryRecordWithTheSplineWindow) {
   EXPECT_EQ(form->CurrentIndex, 2);
 }
 
+// Only a typed point beyond a pole is refused: a file whose current record lies beyond one is
+// computed without a word, whichever model the box shows. That record gets N = 0 and H = h,
+// and the boxes show it with its results, as the table does.
+TEST_F(FileRoad, AFileIsComputedWhileItsCurrentRecordLiesBeyondAPole) {
+  for (const int model : {0, 1}) {
+    SCOPED_TRACE(model == 0 ? "EGM96" : "EGM2008");
+    Open("95,10,100\n10.25,-20.75,50\n", fmNEZ);
+    form->cmbGeoidModel->setCurrentIndex(model);
+    messages.Messages.clear();
+    Compute();
+    EXPECT_EQ(messages.Messages, Records{});
+    ASSERT_EQ(List().size(), 2u);
+    EXPECT_EQ(List()[0], "95,10,100,  0.0000, 100.000");
+    const Records second = SplitDelimited(List()[1], ',', '"');
+    ASSERT_EQ(second.size(), 5u) << List()[1];
+    EXPECT_EQ(second[3], Trim(Format("%8.4f", form->ComputeGeoHeight(10.25, -20.75))));
+    EXPECT_EQ(form->txtLat->Text(), "95");
+    EXPECT_EQ(form->txtVelmor->Text(), Cell(4, 2));
+    EXPECT_EQ(form->txtMslHi->Text(), Cell(5, 2));
+    EXPECT_EQ(Cell(4, 2) + "," + Cell(5, 2), "0.0000,100.000");
+  }
+}
+
 // Enough records for many blocks, with quoted ids, points beyond the poles (N = 0) and
-// longitudes far outside 0..360. The first record, which the boxes show, is one that Compute
-// takes as typed.
+// longitudes far outside 0..360. The first record, which the boxes show, lies beyond a pole.
 std::string ManyRecords(int count) {
   std::string text;
   for (int i = 0; i < count; ++i) {
-    const double lat = i % 997 == 1 ? 95.5 : -89.9 + (i * 37 % 17980) * 0.01;
+    const double lat = i % 997 == 0 ? 95.5 : -89.9 + (i * 37 % 17980) * 0.01;
     const double lon = i % 1009 == 0 ? 1e6 + i : -180 + (i * 53 % 54000) * 0.01;
     text += (i % 7 == 0 ? "\"P " + std::to_string(i) + "\"" : "P" + std::to_string(i)) + "  " +
             Format("%8.4f", lat) + "  " + Format("%8.4f", lon) + "  " + std::to_string(i % 500) +
@@ -599,8 +621,10 @@ TEST_F(FileRoad, AFileIsComputedAlikeOnAnyNumberOfThreads) {
     EXPECT_EQ(f[4], Trim(Format("%8.4f", n))) << one[i];
     EXPECT_EQ(f[5], Trim(Format("%8.3f", StrToFloat(f[3]) - n))) << one[i];
   }
-  // A record beyond a pole is computed all the same: N = 0, H = h.
-  EXPECT_EQ(one[1], "P1,95.5000,-179.4700,1,  0.0000,   1.000");
+  // A record beyond a pole is computed all the same, the current one too: N = 0, H = h.
+  EXPECT_EQ(one[997], "P997,95.5000,348.4100,497,  0.0000, 497.000");
+  EXPECT_EQ(one[0], "\"P 0\",95.5000,1000000.0000,0,  0.0000,   0.000");
+  EXPECT_EQ(shown, "0.0000");
   for (int workers : {8, 3}) {
     SetBulkWorkersForTesting(workers);
     form->Egm2008Model->UseBilinear = true;

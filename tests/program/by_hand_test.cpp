@@ -118,6 +118,27 @@ TEST_F(ByHand, ARecordWithANegativeExponentIsComputedWithoutAComplaint) {
   EXPECT_EQ(shown, expected);
 }
 
+// A file that starts with a point beyond the pole is computed at the first Compute, without a
+// word: that point gets N = 0, the others their heights.
+TEST_F(ByHand, AFileThatStartsBeyondThePoleIsComputed) {
+  const std::string points = dir.File("points.txt");
+  testsupport::WriteFile(points, "95,10\n30,40\n");
+  Texts records;
+  std::string shown, expected;
+  Run([&] {
+    testsupport::FakeDialogs dialogs;
+    OpenFile(dialogs, points);
+    frmMain->cmdCompute->click();
+    records = *frmMain->PointList;
+    shown = frmMain->txtVelmor->Text();
+    expected = Format("%8.4f", frmMain->ComputeGeoHeight(30, 40));
+    frmMain->mnuFileExit->trigger();
+  });
+  EXPECT_EQ(messages.Messages, Texts{});
+  EXPECT_EQ(records, (Texts{"95,10,  0.0000", "30,40," + expected}));
+  EXPECT_EQ(shown, "0.0000");
+}
+
 // The JPEG export asks before it replaces a file, and No leaves the file as it was.
 TEST_F(ByHand, TheJpegExportAsksBeforeItReplacesAFile) {
   const std::string picked = dir.File("points.txt");
