@@ -1,6 +1,7 @@
 // A small real file system of a chosen kind, made in an image file and mounted through a loop
-// device, for behaviours that only that kind shows (a full ext4 disk, copy-on-write). Needs root,
-// as the tests run in CI, and the file system's tools (scripts/lib/setup.sh installs them).
+// device, for behaviours that only that kind shows (a full ext4 disk, ext3 without fallocate,
+// copy-on-write). Needs root, as the tests run in CI, and the file system's tools
+// (scripts/lib/setup.sh installs them).
 #pragma once
 
 #include <string>
