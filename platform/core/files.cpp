@@ -228,8 +228,9 @@ int ReserveInPlace(int fd, off_t oldSize, off_t size) {
   struct statfs fileSystem;
   struct statvfs space;
   if (::fstatfs(fd, &fileSystem) != 0 || ::fstatvfs(fd, &space) != 0) return errno;
-  if (!InPlaceWriteFits(static_cast<long>(fileSystem.f_type),
-                        static_cast<unsigned long long>(space.f_bavail) * space.f_frsize,
+  const unsigned long long freeBytes =
+      static_cast<unsigned long long>(space.f_bavail) * space.f_frsize;
+  if (!InPlaceWriteFits(static_cast<long>(fileSystem.f_type), freeBytes,
                         static_cast<unsigned long long>(size))) {
     return ENOSPC;
   }
@@ -238,10 +239,7 @@ int ReserveInPlace(int fd, off_t oldSize, off_t size) {
     if (e == EOPNOTSUPP || e == ENOSYS) {
       // Nothing can be reserved here (ext3 without extents, NFS before 4.2): only free space for
       // all of the new content lets the write go on, as a full disk would stop it half-way.
-      return static_cast<unsigned long long>(size) <=
-                     static_cast<unsigned long long>(space.f_bavail) * space.f_frsize
-                 ? 0
-                 : ENOSPC;
+      return static_cast<unsigned long long>(size) <= freeBytes ? 0 : ENOSPC;
     }
     GiveBack(fd, oldSize);
     return e;

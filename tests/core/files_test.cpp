@@ -43,6 +43,18 @@ Lines ReadAll(const std::string& path) {
   return lines;
 }
 
+// Saves `text` as `path`; answers "saved", or the message the save was refused with.
+std::string Save(const std::string& path, const std::string& text) {
+  try {
+    TTextWriter writer(path);
+    writer.Write(text);
+    writer.Close();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "saved";
+}
+
 TEST(TTextReader, ReadsEveryKindOfLineEnd) {
   const struct {
     const char* name;
@@ -325,15 +337,7 @@ TEST(TTextWriter, AFullDiskRefusesASaveInPlaceAndKeepsTheOldFileAndTheFreeSpace)
     testsupport::SetImmutable(folder, true);
     disk->FillLeaving(c.freeLeft);
     const testsupport::FreeSpace before = disk->Free();
-    std::string message = "saved";
-    try {
-      TTextWriter writer(folder + "/out.csv");
-      writer.Write(std::string(c.newSize, 'n'));
-      writer.Close();
-    } catch (const EInOutError& e) {
-      message = e.Message();
-    }
-    EXPECT_EQ(message, "Disk write error");
+    EXPECT_EQ(Save(folder + "/out.csv", std::string(c.newSize, 'n')), "Disk write error");
     const std::string now = testsupport::ReadFile(folder + "/out.csv");
     EXPECT_EQ(now.size(), old.size());
     EXPECT_TRUE(now == old) << "the old content changed";
@@ -382,14 +386,8 @@ TEST(TTextWriter, ALinkLongerThanItsReportedSizeIsFollowed) {
     if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0) {
       return testsupport::ChildFailure("standard output is not the file");
     }
-    try {
-      TTextWriter writer("/dev/stdout");
-      writer.Write("new\n");
-      writer.Close();
-    } catch (const EInOutError& e) {
-      return testsupport::ChildFailure(e.Message());
-    }
-    return 0;
+    const std::string message = Save("/dev/stdout", "new\n");
+    return message == "saved" ? 0 : testsupport::ChildFailure(message);
   });
   EXPECT_EQ(run.status, 0) << run.failure;
   EXPECT_EQ(testsupport::ReadFile(dir.File(name)), "new\n");
@@ -417,14 +415,7 @@ TEST(TTextWriter, AFolderWhereNoFileMayBeMadeHasItsFilesWrittenInPlace) {
   const std::string old = "an old result that is longer than the new one\n";
   FileAnyoneMayWrite(dir, "locked", old, std::filesystem::perms(0555));
   auto save = [&](const std::string& name, const std::string& text) {
-    try {
-      TTextWriter writer(locked + "/" + name);
-      writer.Write(text);
-      writer.Close();
-    } catch (const EInOutError& e) {
-      return e.Message();
-    }
-    return std::string("saved");
+    return Save(locked + "/" + name, text);
   };
   const auto full = testsupport::RunInChildWithoutRoot(
       [&] { return save("out.txt", std::string(8192, 'x')) == "Disk write error" ? 0 : 1; }, 4096);
@@ -451,14 +442,8 @@ TEST(TTextWriter, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
                      std::filesystem::perms(01777));
   const auto run = testsupport::RunInChildWithoutRoot([&] {
     if (!testsupport::ChildSees(shared + "/out.txt")) return testsupport::kChildFailed;
-    try {
-      TTextWriter writer(shared + "/out.txt");
-      writer.Write("new\n");
-      writer.Close();
-    } catch (const Exception& e) {
-      return testsupport::ChildFailure(e.Message());
-    }
-    return 0;
+    const std::string message = Save(shared + "/out.txt", "new\n");
+    return message == "saved" ? 0 : testsupport::ChildFailure(message);
   });
   EXPECT_EQ(run.status, 0) << run.failure;
   EXPECT_EQ(testsupport::ReadFile(shared + "/out.txt"), "new\n");
@@ -544,14 +529,8 @@ TEST(TTextWriter, AFileSizeLimitRefusesASaveAndTheProgramGoesOn) {
       IgnoreFileSizeSignal();
       const rlimit limit{4096, 4096};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return testsupport::ChildFailure("no limit");
-      try {
-        TTextWriter writer(path);
-        writer.Write(std::string(8192, 'x'));
-        writer.Close();
-      } catch (const EInOutError& e) {
-        return e.Message() == "Disk write error" ? 0 : testsupport::ChildFailure(e.Message());
-      }
-      return 1;
+      const std::string message = Save(path, std::string(8192, 'x'));
+      return message == "Disk write error" ? 0 : testsupport::ChildFailure(message);
     });
     std::filesystem::permissions(dir.File("results"), std::filesystem::perms(0755));
     EXPECT_EQ(run.status, 0) << run.failure << " (-1: the child was ended by a signal)";
